@@ -15,6 +15,7 @@ template <class T>
 class CPodVector;
 template <class T>
 class CPtr;
+class ScenCrossingPoint;
 class ScenForceGroup;
 class ScenForceGroupValues;
 struct ForceRequirement;
@@ -126,6 +127,26 @@ public:
                            const std::vector<ScenTask*>& newTasks, MissionList& missionsToPlan, bool& remove,
                            bool& reopened, bool& replan);
 
+    // ----- Reconciliation and revision (ScenPlanSchedulingReconcile.cpp,
+    //       ScenPlanSchedulingRevision.cpp) -----
+    // ReconcileMissionPlans walks the held mission plans against the new
+    // orders: each is kept, retimed, revised in place or dropped. It answers
+    // the highest revision result, raised to a replan when a retiming asks
+    // for one; commandGroupChanged when a revision rebuilt a mission's
+    // groups; planAgain when a plan could not be revised and was deleted.
+    // Takes the plan out of the op plan and deletes it, ending a Current or
+    // Future one first when withEnding.
+    void DropMissionPlan(ScenMissionPlan* plan, bool withEnding);
+    // Brings the plan's depot and firebase tasks into line with the boss
+    // task's support flag. Uses no planner state.
+    void AdjustSupportTasks(ScenMissionPlan& plan, int withOrdersDelay);
+    // Makes the headquarters' contribution the plan's Total, Core and Main
+    // groups and prunes its tasks to it; dropIt (cleared here) when an
+    // assault lost all its strength and the plan's tasks went with it;
+    // regrouped (only ever set) when the groups were rebuilt or the
+    // contribution lies outside the op plan's group.
+    void RebuildMissionForceGroups(ScenMissionPlan& plan, bool& regrouped, bool& dropIt);
+
     // ----- Operation-plan building (ScenPlanSchedulingBuild.cpp) -----
     // The objective tasks' marker points, kept across a rebuild.
     using ObjectiveMarkers = std::vector<std::pair<CPtr<ScenTask>, FPPoint<std::int32_t>>>;
@@ -221,10 +242,18 @@ public:
     // group worth less than 1) times the ammunition level.
     CPodFloat GetAttackWeight(CPodFloat ammunition, const ScenForceGroupValues& values) const;
 
-    // Forces joining a running mission. Their least forms: refused, so the
-    // mission is planned afresh.
+    // Forces joining a running mission (ScenPlanSchedulingRegroup.cpp).
+    // Whether the joining forces of the mission's group can simply be
+    // attached: always while its head rests, refuels or reorganises, an
+    // assault is under way or a bridge is being built; else when they are
+    // worth no more than a quarter of the group's combat power. The
+    // remainder plays no part.
     bool AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
                             const ScenForceGroup* joiningForces, const ScenForceGroup* remainder);
+    // The share test: false against a mission of no combat power.
+    static bool AcceptsJoiningShare(CPodFloat joiningPower, CPodFloat missionPower);
+    // The added forces leave the main body with a Move of their own to near
+    // the plan's subject, until the mission task ends.
     void AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added);
 
     // ----- Mission assessment (ScenPlanSchedulingAssessment.cpp) -----
@@ -413,8 +442,20 @@ public:
     std::int32_t CheckMissionPlan(ScenMissionPlan* plan, int mode, int handleAbandonment,
                                   std::int32_t reactionStatus, ScenTask* givenTask);
     // Plans the support tasks of a mission the headquarters carries out
-    // itself; whether the plan has any.
+    // itself (ScenPlanSchedulingSupportTasks.cpp): the base's depot when the
+    // mission asks for support (none for forces about to leave by an exit
+    // they hold), and for each part of the force cut off from the head and
+    // the objective a bridge or crossing post near the crossing of a bridging
+    // mission, else a static defence where it stands. Whether the plan has a
+    // depot task or received a support task.
     bool PlanSupportTasks(ScenMissionPlan* plan, ScenTask* missionTask, int mode);
+    // The support tasks, listed first-extra and timed from the mission task.
+    ScenTask* MakeSupportDefendTask(ScenMissionPlan* plan, ScenTask* missionTask, int mode,
+                                    const ScenForceGroup& group, std::int32_t role,
+                                    const FPPoint<std::int32_t>& point);
+    ScenTask* MakeSupportBridgeTask(ScenMissionPlan* plan, ScenTask* missionTask, int mode,
+                                    const ScenForceGroup& group, const FPPoint<std::int32_t>& point,
+                                    ScenCrossingPoint* crossing, std::int32_t role);
 
     // ----- Mission task (ScenPlanSchedulingMissionTask.cpp) -----
     // The task the plan's doctrine plans from, made from the objective: for

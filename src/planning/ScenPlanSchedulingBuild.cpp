@@ -556,16 +556,3 @@ void ScenPlanScheduling::ReportMissionFailure(ScenTask* objective, std::int32_t 
         TaskDoctrine::HurryReassessment(*m_owner, effective, CPodFloat(1));
 }
 
-// ----- Least forms of the passes still to come -----
-
-bool ScenPlanScheduling::AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
-                                            const ScenForceGroup* joiningForces, const ScenForceGroup* remainder)
-{
-    (void)plan, (void)group, (void)joiningForces, (void)remainder;
-    return false;
-}
-
-void ScenPlanScheduling::AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added)
-{
-    (void)plan, (void)added;
-}
