@@ -564,11 +564,3 @@ int ScenPlanScheduling::ReconcileMissionPlans(ScenRealForce* sender, const BossT
     return kNoRevision;
 }
 
-bool ScenPlanScheduling::RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender,
-                                           const BossTaskVersions* versions, const std::vector<ScenTask*>& newTasks,
-                                           MissionList& missionsToPlan, bool& remove, bool& reopened, bool& replan)
-{
-    (void)plan, (void)sender, (void)versions, (void)newTasks, (void)missionsToPlan, (void)remove, (void)reopened,
-        (void)replan;
-    return false;
-}
