@@ -26,11 +26,11 @@ protected:
         return plan;
     }
 
-    // A mission for the side's objective at the point, ending in the minutes
-    // given and worth 100 points to take.
-    ScenMissionPlan* ForObjective(const Point& at, std::int32_t minutes)
+    // A mission of the type for the side's objective at the point, ending in
+    // the minutes given and worth 100 points to take.
+    ScenMissionPlan* ForObjective(const Point& at, std::int32_t minutes, std::int32_t type = TaskType::kSecure)
     {
-        ScenMissionPlan* plan = Mission(hq, TaskType::kSecure, at, ScenMissionPlan::kStatusCurrent, true, minutes);
+        ScenMissionPlan* plan = Mission(hq, type, at, ScenMissionPlan::kStatusCurrent, true, minutes);
         ScenTask* objective = plan->GetBossTask();
         objective->SetTaskClass(TaskClass::kSideTask);
         // A small objective: 100 m round its point.
@@ -78,6 +78,7 @@ TEST_F(ScenMissionPlanPaceTest, ASecuredObjectiveIsHeldHurriedWithTheEnemyClose)
         own->GetKnownEnemies().clear();
         AddPicture(own, hq->GetLocation() + FPSize<std::int32_t>(c.enemyMetres, 0));
         ScenMissionPlan* plan = ForObjective(hq->GetLocation(), 600);
+        plan->GetMissionTask()->SetRestLevel(0);
         bool changed = false;
         EXPECT_EQ(Assess(plan, changed), c.pace);
         EXPECT_TRUE(changed);
@@ -87,19 +88,38 @@ TEST_F(ScenMissionPlanPaceTest, ASecuredObjectiveIsHeldHurriedWithTheEnemyClose)
     }
 }
 
-// Ten minutes before the deadline with a day's work ahead: no pace will
-// do, and the missions that follow are not even looked at.
+// Ten minutes before the deadline with a day's march ahead: no pace will
+// do, and the missions that follow are not even looked at. With days to
+// spare the march fits, but not for a force that cannot move at all: its
+// way there takes for ever.
 TEST_F(ScenMissionPlanPaceTest, ADeadlineOutOfReachGivesNoPaceAndEndsTheChain)
 {
-    ScenMissionPlan* plan = ForObjective(Centre(16, 5), 10);
-    ScenTask* work = Task(hq, TaskType::kSecure, Centre(16, 5), 0, 1440, TaskStatus::kCurrent);
-    plan->AddPlanTask(work);
-    ScenMissionPlan* next = Handed(3, ScenMissionPlan::kStatusFuture);
-    Chain(plan, next);
-    bool changed = false;
-    EXPECT_EQ(Assess(plan, changed), 0);
-    EXPECT_EQ(work->GetRestLevel(), 0);
-    EXPECT_EQ(next->GetChainTime(), FPZeroDateTime) << "the next mission was not assessed";
+    fixture.scenario->SetEndTime(In(10 * 1440));
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t deadlineIn;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"ten minutes left", TaskType::kMove, 10, false},
+        {"four days left", TaskType::kMove, 4 * 1440, true},
+        {"four days left to get there without a speed", TaskType::kSecure, 4 * 1440, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = ForObjective(Centre(16, 5), c.deadlineIn, c.type);
+        ScenTask* work = Task(hq, c.type, Centre(16, 5), 0, 1440, TaskStatus::kCurrent);
+        plan->AddPlanTask(work);
+        ScenMissionPlan* next = Handed(3, ScenMissionPlan::kStatusFuture);
+        Chain(plan, next);
+        bool changed = false;
+        const std::int32_t pace = Assess(plan, changed);
+        EXPECT_EQ(pace > 0, c.fits);
+        EXPECT_EQ(work->GetRestLevel(), pace);
+        EXPECT_EQ(next->GetChainTime() == In(0), c.fits) << "the next mission is assessed only when the work fits";
+    }
 }
 
 // The pace handed down with the orders, lowered by the missions that
@@ -124,10 +144,12 @@ TEST_F(ScenMissionPlanPaceTest, TheMissionsThatFollowOnlyLowerThePace)
         ScenMissionPlan* plan = Handed(c.own);
         ScenMissionPlan* next = Handed(c.next, ScenMissionPlan::kStatusFuture);
         Chain(plan, next);
+        next->GetMissionTask()->SetRestLevel(c.next == 3 ? 2 : 3);
+        const std::int32_t nextBefore = next->GetMissionTask()->GetRestLevel();
         bool changed = false;
         EXPECT_EQ(Assess(plan, changed), c.pace);
         EXPECT_EQ(plan->GetMissionTask()->GetRestLevel(), c.pace);
-        EXPECT_EQ(next->GetMissionTask()->GetRestLevel(), 0) << "only the plan asked writes";
+        EXPECT_EQ(next->GetMissionTask()->GetRestLevel(), nextBefore) << "only the plan asked writes";
         EXPECT_EQ(next->GetChainTime() == In(0), c.nextAssessed);
     }
 }
@@ -135,12 +157,13 @@ TEST_F(ScenMissionPlanPaceTest, TheMissionsThatFollowOnlyLowerThePace)
 // Asked again with nothing changed, nothing is written.
 TEST_F(ScenMissionPlanPaceTest, AssessingAgainWritesNothingNew)
 {
-    ScenMissionPlan* plan = Handed(2);
+    ScenMissionPlan* plan = Handed(1);
     bool changed = false;
     Assess(plan, changed);
     EXPECT_TRUE(changed);
+    EXPECT_EQ(plan->GetMissionTask()->GetPlannerValue(), 3) << "a change deeper than timing";
     const std::int32_t revision = plan->GetMissionTask()->GetRevision();
-    EXPECT_EQ(Assess(plan, changed), 2);
+    EXPECT_EQ(Assess(plan, changed), 1);
     EXPECT_FALSE(changed);
     EXPECT_EQ(plan->GetMissionTask()->GetRevision(), revision);
 }
