@@ -172,12 +172,18 @@ TEST_F(ScenMissionPlanPaceTest, AssessingAgainWritesNothingNew)
 // it, goes no faster than hurried; so does the answer.
 TEST_F(ScenMissionPlanPaceTest, ADepotOnAFlaggedDayCapsThePaceFromThereOn)
 {
-    own->UpdateDailySupplyPriorities();
-    ScenDailySupplyPriority* today = own->GetDailySupplyPriority(fixture.scenario->GetDay());
-    ASSERT_NE(today, nullptr);
-    for (const bool flagged : {false, true}) {
-        SCOPED_TRACE(flagged);
-        today->SetOnceADay(flagged);
+    // Before the side has its day records a day counts as not flagged.
+    ScenDailySupplyPriority* today = nullptr;
+    for (const int stage : {0, 1, 2}) {
+        const bool flagged = stage == 2;
+        SCOPED_TRACE(stage == 0 ? "no record for the day" : flagged ? "a flagged day" : "a day not flagged");
+        if (stage == 1) {
+            own->UpdateDailySupplyPriorities();
+            today = own->GetDailySupplyPriority(fixture.scenario->GetDay());
+            ASSERT_NE(today, nullptr);
+        }
+        if (today != nullptr)
+            today->SetOnceADay(flagged);
         ScenMissionPlan* plan = Handed(3);
         std::vector<ScenTask*> tasks;
         for (const std::int32_t role : {ScenPlanRole::kUnspecified, ScenPlanRole::kDepot, ScenPlanRole::kUnspecified}) {

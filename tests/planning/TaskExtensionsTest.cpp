@@ -104,6 +104,20 @@ TEST_F(TaskExtensionsTest, AnInterimMoveWithoutARouteIsGivenItsFloorAndTheCycleG
     EXPECT_EQ(task->GetEndTime(), end + FPDuration::FromMinutes(15));
 }
 
+// A plan that can take none of the delay (the task runs outside the
+// mission's time line) leaves the task as it is.
+TEST_F(TaskExtensionsTest, ASlipOfNothingLeavesTheTaskAlone)
+{
+    ScenTask* task = Ending(TaskType::kMove, kInterimMoveRole);
+    plan->AddFirstExtraTask(task);
+    const FPDateTime end = task->GetEndTime();
+    const std::int32_t revision = task->GetRevision();
+    EXPECT_FALSE(ExtendInterimMove(*unit, *task, result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(task->GetEndTime(), end);
+    EXPECT_EQ(task->GetRevision(), revision);
+}
+
 // A task that is not in its last minute, or is not of the member's kind,
 // is left alone.
 TEST_F(TaskExtensionsTest, TasksOfOtherKindsOrTimesAreLeftAlone)
