@@ -7,6 +7,7 @@
 #include "intel/FPRouteOutput.h"
 #include "planning/ScenPlanRoles.h"
 #include "planning/TaskExtensions.h"
+#include "scenario/ScenCrossingPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,34 @@ TEST_F(TaskExtensionsTest, ASlipOfNothingLeavesTheTaskAlone)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(task->GetEndTime(), end);
     EXPECT_EQ(task->GetRevision(), revision);
+}
+
+// Bridge work ending before the bridge stands is given the time the rest of
+// the work takes (at least its floor); a crossing already passable is not
+// worked on longer.
+TEST_F(TaskExtensionsTest, BridgeWorkGoesOnUntilTheBridgeStands)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t crossingClass;
+        bool extended;
+    };
+    const std::vector<Case> cases = {
+        {"no bridge yet", 0, true},
+        {"a bridge already standing", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* crossing = w.world.Add<ScenCrossingPoint>();
+        crossing->SetCrossingClass(c.crossingClass);
+        ScenTask* task = Ending(TaskType::kConstructBridge, ScenPlanRole::kUnspecified);
+        task->SetCrossingPoint(crossing);
+        const FPDateTime end = task->GetEndTime();
+        const FPDuration wanted = GetExtensionDelay(crossing->GetUpgradeTime(2), true);
+        EXPECT_FALSE(ExtendBridgeConstruction(*unit, *task, result)) << "no boss task: nothing passed down";
+        EXPECT_EQ(task->GetEndTime(), c.extended ? end + wanted : end);
+    }
 }
 
 // A task that is not in its last minute, or is not of the member's kind,
