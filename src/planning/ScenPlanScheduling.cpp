@@ -12,6 +12,8 @@
 #include "intel/ScenVisibleThreats.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "planning/TaskCycleTiming.h"
+#include "planning/TaskExtensions.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
@@ -128,6 +130,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     // Once a minute, however many of its events run in it, the unit keeps
     // itself up to date.
     const bool upkeepRan = RunTaskUpkeep(*task);
+    // A minute before sunset the running missions' pace is looked at again.
+    if (std::int32_t replanned = AbandonReason::kNotAbandoned; upkeepRan && RetimeAtSunsetIfDue(*m_owner, replanned))
+        return replanned;
 
     // A unit with nothing left to fight with has its task looked at soon.
     const bool noCombatPower = m_owner->GetCombatPower() <= CPodFloat() ||
@@ -151,6 +156,11 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         StandIdleMinute(*task);
         return answer();
     }
+
+    // A task whose end has come before its job is done gets more time.
+    if (std::int32_t extended = AbandonReason::kNotAbandoned;
+        task->GetStatus() == TaskStatus::kCurrent && ExtendEndingTask(*m_owner, *task, extended))
+        return extended;
 
     // The task's time and its mission's may be up; then the plan may need
     // revising.
@@ -181,6 +191,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         StandIdleMinute(*task);
         return answer();
     }
+
+    // Dusk and darkness call for a look at the task before long.
+    HastenReassessmentInDarkness(*m_owner, *task);
 
     // A unit that routs and has got to where it falls back to recovers there.
     bool enteredRecovery = false;

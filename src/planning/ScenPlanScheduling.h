@@ -118,11 +118,17 @@ public:
     // Rebuilds the group of the forces the headquarters commands.
     void BuildCommandGroup(const MissionList& missions);
 
-    // The reconciliation and retiming steps the receipt calls; until their
-    // own planners land these are their least forms and change nothing.
+    // The reconciliation step the receipt calls; until its own planner
+    // lands this is its least form and changes nothing.
     int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay, bool& commandGroupChanged,
                               bool& planAgain, bool& retimed, MissionList& missionsToPlan);
+    // One plan taken through orders that changed only their boss task's
+    // timing (ScenPlanSchedulingTiming.cpp): retimed, reopened when done but
+    // its order runs on, marked for removal when its order is over or no
+    // longer sent and done; stale orders are ignored. True when reopened,
+    // when its order is done, or when its mission turned out to be over
+    // (then it is in missionsToPlan).
     bool RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender, const BossTaskVersions* versions,
                            const std::vector<ScenTask*>& newTasks, MissionList& missionsToPlan, bool& remove,
                            bool& reopened, bool& replan);

@@ -551,14 +551,3 @@ void ScenPlanScheduling::BuildCommandGroup(const MissionList& missions)
         }
     }
 }
-
-// ----- Least forms of the planners still to come -----
-
-bool ScenPlanScheduling::RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender,
-                                           const BossTaskVersions* versions, const std::vector<ScenTask*>& newTasks,
-                                           MissionList& missionsToPlan, bool& remove, bool& reopened, bool& replan)
-{
-    (void)plan, (void)sender, (void)versions, (void)newTasks, (void)missionsToPlan, (void)remove, (void)reopened,
-        (void)replan;
-    return false;
-}

@@ -1067,6 +1067,12 @@ void ScenTask::SetFacingAuto(bool automatic)
     MarkModified();
 }
 
+void ScenTask::SetFacingSetByHand(bool flag)
+{
+    m_facingSetByHand = flag ? 1 : 0;
+    MarkModified();
+}
+
 void ScenTask::SetFormationFlag(bool fullFrontage)
 {
     m_fullFrontage = fullFrontage ? 1 : 0;

@@ -443,6 +443,8 @@ public:
     // Clears the set-by-hand mark.
     void SetFacingAuto(bool automatic);
     bool IsFacingSetByHand() const noexcept { return m_facingSetByHand != 0; }
+    // Fixes the facing as if set by hand, so that no automatic facing turns it.
+    void SetFacingSetByHand(bool flag);
     bool GetFormationFlag() const noexcept { return m_fullFrontage != 0; }
     void SetFormationFlag(bool fullFrontage);
 
