@@ -1,5 +1,6 @@
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
+#include "planning/ScenPlanSchedulingPlanForces.h"
 
 #include "allocation/ComputeForceAggression.h"
 #include "estab/EstabForce.h"
@@ -208,6 +209,13 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         StandIdleMinute(*task);
         return answer();
     }
+
+    // The mission's other forces whose tasks run out before the unit's own
+    // are kept at work, and the plan passed down again.
+    if (ScenMissionPlan* ownPlan = task->GetMissionPlan(); ownPlan != nullptr)
+        if (std::int32_t replanned = AbandonReason::kNotAbandoned;
+            ExtendOrRetaskPlanForces(*this, *m_owner, *task, *ownPlan, replanned))
+            return replanned;
 
     // A unit falling back that has just been in action near the enemy may
     // be lost, once in the minute of its upkeep; a routing one not put to
