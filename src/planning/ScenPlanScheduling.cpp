@@ -258,6 +258,12 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
             TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), upkeepRan);
             return answer();
         }
+        // A unit pinned down by fire stands for the minute, the more likely
+        // the more it is suppressed and the less bold it is.
+        if (m_owner->GetSuppression() > CPodFloat() && !m_owner->PassesSuppressionTest(aggression)) {
+            StandIdleMinute(*task);
+            return answer();
+        }
         // Its reaction to what it sees and what hit it: fire, halt, go to
         // ground or fall back.
         if (TaskDoctrine::ReactToThreats(*task))

@@ -227,6 +227,36 @@ TEST_F(ScenPlanSchedulingCycleTest, AUnitFallingBackWithoutARouteToItsRetreatPoi
     }
 }
 
+// A suppressed unit is pinned down for the minute when the draw falls at or
+// below its suppression (scaled by its boldness): every draw is 0 here, so
+// any suppression pins it. A unit under no suppression at all is never
+// pinned, not even by a draw of 0.
+TEST_F(ScenPlanSchedulingCycleTest, ASuppressedUnitIsPinnedDownForTheMinute)
+{
+    struct Case
+    {
+        const char* name;
+        double suppression;
+        bool pinned;
+    };
+    const std::vector<Case> cases = {
+        {"no suppression", 0.0, false},
+        {"half suppressed", 0.5, true},
+        {"fully suppressed", 1.0, true},
+    };
+    SeedRandom(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask();
+        ScenRealForce* unit = task->GetForce();
+        unit->SetSuppression(CPodFloat(c.suppression));
+        EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(Posted<ScenDefendEvent>(*task), c.pinned);
+        EXPECT_EQ(Posted<ScenMoveEvent>(*task), !c.pinned);
+    }
+    SeedRandom(1);
+}
+
 // At the battle's last minute the unit only stands, whatever its task: not
 // even a task whose time is up is ended.
 TEST_F(ScenPlanSchedulingCycleTest, AtTheScenarioEndTheUnitOnlyStands)
