@@ -539,6 +539,9 @@ public:
     // What is left of the unit's fighting kit: its strength ratio for an
     // armoured or a line unit, else 0.
     CPodFloat GetFightingEquipmentRatio() const;
+    // How exposed a unit falling back is to being lost: the factor of its
+    // loss chance. Every unit is equally exposed for now.
+    CPodFloat GetLossExposure() const;
     // How well the unit rallies: the mean of its commander's leadership, its
     // cohesion, its morale and its freedom from strain (1 - stress).
     CPodFloat GetRallyValue() const;
