@@ -4,6 +4,7 @@
 
 #include "MissionPlanTestWorld.h"
 
+#include "estab/EstabWeapon.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
 #include "pod/CPodVector.h"
