@@ -18,8 +18,6 @@ namespace
 {
 // Guns that reach no farther than this stay with the manoeuvre units.
 constexpr std::int32_t kFirebaseMinReach = 5000;
-// The firing position is held this far inside half the guns' reach.
-constexpr std::int32_t kFirebaseReachMargin = 500;
 constexpr std::int32_t kFirebaseRole = 0;
 constexpr std::int32_t kFirebaseChangeLevel = 6;
 constexpr std::int32_t kFirebaseTaskCurrent = 1;
@@ -100,11 +98,7 @@ void CreateTaskForForce(ScenMissionPlan& plan, ScenForceGroup& group, ScenTask* 
             if (ScenTask* own = OwnFirebaseTask(*force, plan))
                 guarded = own;
         FPPoint<std::int32_t> position = force->GetLocation();
-        BlockingNeed need;
-        if (AssessBlockingNeed(plan, *guns, *guarded, threats, located, bearing, need))
-            position = ChooseBlockingPosition(plan, *force, threats, need.reactionRange,
-                                              need.halfRange - kFirebaseReachMargin, bearing, need.mustMove,
-                                              need.leadTime, located);
+        PlaceFirebase(plan, *force, *guns, *guarded, threats, located, bearing, position);
         if (position == FPNullPoint)
             continue;
         ScenTask* firebase = force->GetPlanScheduling().CreateTask(force, TaskType::kDefend, &plan, 0);

@@ -327,3 +327,18 @@ BlockingPoint ChooseBlockingPosition(ScenMissionPlan& plan, ScenRealForce& force
     group.Clear();
     return result;
 }
+
+bool PlaceFirebase(ScenMissionPlan& plan, ScenRealForce& guns, ScenForceGroup& gunGroup, ScenTask& guarded,
+                   const std::vector<FPPoint<std::int32_t>>& threatPoints, bool computeTiming, CPodFloat bearing,
+                   FPPoint<std::int32_t>& position)
+{
+    // The firing position is held this far inside half the guns' reach.
+    constexpr std::int32_t kPlaceFirebaseReachMargin = 500;
+    BlockingNeed need;
+    if (!AssessBlockingNeed(plan, gunGroup, guarded, threatPoints, computeTiming, bearing, need))
+        return false;
+    position = ChooseBlockingPosition(plan, guns, threatPoints, need.reactionRange,
+                                      need.halfRange - kPlaceFirebaseReachMargin, bearing, need.mustMove,
+                                      need.leadTime, computeTiming);
+    return true;
+}

@@ -71,3 +71,12 @@ FPPoint<std::int32_t> ChooseBlockingPosition(ScenMissionPlan& plan, ScenRealForc
                                              const std::vector<FPPoint<std::int32_t>>& threatPoints,
                                              std::int32_t reactionRange, std::int32_t rangeLimit, CPodFloat bearing,
                                              bool mustMove, FPDuration leadTime, bool computeTiming);
+
+// The one placement rule of a mission's firebases, for guns sent to one and
+// for guns already on one whose place is reviewed: whether the gun group must
+// take a position against the threats to the task it guards, and, when it
+// must, the position (held 500 m inside half the guns' reach; the null point
+// when none is found). position is left alone when they need not move.
+bool PlaceFirebase(ScenMissionPlan& plan, ScenRealForce& guns, ScenForceGroup& gunGroup, ScenTask& guarded,
+                   const std::vector<FPPoint<std::int32_t>>& threatPoints, bool computeTiming, CPodFloat bearing,
+                   FPPoint<std::int32_t>& position);

@@ -73,11 +73,12 @@ std::vector<FPPoint<std::int32_t>> KnownEnemyPoints(ScenSide& side)
     return points;
 }
 
-// Until the mission plans work out their pace, recomputing a plan's timing
-// changes nothing.
-bool RecomputeMissionTiming(ScenMissionPlan&, FPDateTime)
+// Works the plan's pace out afresh; whether a new pace was written.
+bool RecomputeMissionTiming(ScenMissionPlan& plan, FPDateTime start)
 {
-    return false;
+    bool changed = false;
+    plan.AssessPace(changed, start);
+    return changed;
 }
 } // namespace
 

@@ -160,6 +160,9 @@ public:
     // the task is the one the unit has).
     void SetTask(ScenTask* task);
     ScenOpPlan* GetOpPlan() const;
+    // How readily the unit calls for fire on an attack of little worth; no
+    // unit leans more or less than another yet.
+    CPodFloat GetAttackWeightFactor() const noexcept { return CPodFloat(1); }
     void SetOpPlan(ScenOpPlan* plan);
     ScenEvent* GetCurrentEvent() const;
     // The reference itself: whether it still names the object it named is
@@ -536,6 +539,9 @@ public:
     // What is left of the unit's fighting kit: its strength ratio for an
     // armoured or a line unit, else 0.
     CPodFloat GetFightingEquipmentRatio() const;
+    // How exposed a unit falling back is to being lost: the factor of its
+    // loss chance. Every unit is equally exposed for now.
+    CPodFloat GetLossExposure() const;
     // How well the unit rallies: the mean of its commander's leadership, its
     // cohesion, its morale and its freedom from strain (1 - stress).
     CPodFloat GetRallyValue() const;

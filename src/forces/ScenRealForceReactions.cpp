@@ -61,6 +61,11 @@ CPodFloat ScenRealForce::GetRecentAirLossRatio() const
     return ReactionsPerMan(GetStrikeCount(), GetPersonnel());
 }
 
+CPodFloat ScenRealForce::GetLossExposure() const
+{
+    return CPodFloat(1);
+}
+
 CPodFloat ScenRealForce::GetFightingEquipmentRatio() const
 {
     const EstabForce* estab = GetEstab();

@@ -24,6 +24,7 @@
 #include "map/MapMovementTable.h"
 #include "plandoctrine/DistanceFromForceLess.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -259,10 +260,11 @@ void PlanAttack::BuildFireSupportGroup(ScenMissionPlan& plan, ScenForceGroup& fi
     const ScenForceGroupValues* values = main != nullptr ? main->GetValues(false) : nullptr;
     if (mission == nullptr || values == nullptr || values->supportCount == 0)
         return;
-    // The staff's weight for the attack's fire is the side's and the unit's
-    // factors (always above 0) times the ammunition level, for a group of
-    // any value: the fire is planned when both are above 0.
-    if (values->valueSum <= CPodFloat() || mission->GetAmmoLevel() <= CPodFloat())
+    // The fire is planned only when the staff of the headquarters planning
+    // the attack puts a weight on it.
+    const ScenOpPlan* opPlan = plan.GetOpPlan();
+    ScenRealForce* staff = opPlan != nullptr && opPlan->GetHQ() != nullptr ? opPlan->GetHQ() : main->GetHead();
+    if (staff == nullptr || staff->GetPlanScheduling().GetAttackWeight(mission->GetAmmoLevel(), *values) <= CPodFloat())
         return;
     CollectArtillerySubGroups(mission, *main, separateAttacks, fireSupport);
 }

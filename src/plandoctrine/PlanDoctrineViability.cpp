@@ -64,11 +64,13 @@ bool ViabilityRefuelBase(ScenRealForce& subject)
     return true;
 }
 
-// The top command's night re-timing of the plan's tasks. Until the plan's
-// task timing is built, a re-timing records only when it happened, which is
-// what holds the next one off for six hours.
+// The top command's night re-timing of the plan's tasks: their pace worked
+// out afresh, and when it happened, which holds the next one off for six
+// hours.
 void ViabilityRetimeTasks(ScenMissionPlan& plan, FPDateTime now)
 {
+    bool changed = false;
+    plan.AssessPace(changed, FPZeroDateTime);
     plan.SetRetimedAt(now);
 }
 } // namespace

@@ -28,6 +28,7 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -235,6 +236,30 @@ void AbandonGiveUp(ScenRealForce& hq, ScenMissionPlan* plan, std::int32_t reason
     hq.GetSOPLastActionedTimes().SetActioned(kAbandonProcedureRevise, now, FPDuration());
 }
 
+// What a handler acts on: the headquarters told, the one that gave up, the
+// task it gave up and that task's plan, both held for as long as the
+// handler runs, since giving the mission up may delete them.
+struct AbandonNews
+{
+    ScenRealForce* hq;
+    ScenRealForce* reporter;
+    CPtr<ScenTask> task;
+    CPtr<ScenMissionPlan> plan;
+    FPDateTime now;
+};
+
+// None when the event misses a part the handlers need.
+std::optional<AbandonNews> AbandonReadNews(const ScenAbandonMissionEvent& event)
+{
+    ScenRealForce* hq = event.GetForce();
+    ScenRealForce* reporter = event.GetOtherForce();
+    ScenTask* task = event.GetTask();
+    ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
+    if (hq == nullptr || reporter == nullptr || plan == nullptr)
+        return std::nullopt;
+    return AbandonNews{hq, reporter, CPtr<ScenTask>(task), CPtr<ScenMissionPlan>(plan), AbandonNow()};
+}
+
 // The headquarters plans the mission again with the forces it has.
 void AbandonReplanMission(ScenRealForce& hq, ScenMissionPlan& plan)
 {
@@ -250,14 +275,11 @@ void AbandonReplanMission(ScenRealForce& hq, ScenMissionPlan& plan)
 
 void ScenAbandonMissionEvent::HandleSubTaskAbandoned()
 {
-    ScenRealForce* hq = GetForce();
-    ScenRealForce* reporter = GetOtherForce();
-    const CPtr<ScenTask> task(GetTask());
-    const CPtr<ScenMissionPlan> plan(task != nullptr ? task->GetMissionPlan() : nullptr);
-    if (hq == nullptr || reporter == nullptr || plan == nullptr)
+    const std::optional<AbandonNews> news = AbandonReadNews(*this);
+    if (!news)
         return;
+    const auto& [hq, reporter, task, plan, now] = *news;
     ScenPlanScheduling& planner = hq->GetPlanScheduling();
-    const FPDateTime now = AbandonNow();
     bool ok = planner.AssessMissionFeasibility(plan.Get(), hq, nullptr, task->GetForceGroup(), true);
     const bool fuelOK = ScenPlanScheduling::HasEnoughFuel(plan.Get(), nullptr);
     const std::int32_t reasonUsed = fuelOK ? m_reason : AbandonReason::kOutOfFuel;
@@ -391,12 +413,10 @@ void ScenAbandonMissionEvent::HandleSubTaskAbandoned()
 
 void ScenAbandonMissionEvent::HandleSubGroupAbandoned()
 {
-    ScenRealForce* hq = GetForce();
-    ScenRealForce* reporter = GetOtherForce();
-    const CPtr<ScenTask> task(GetTask());
-    const CPtr<ScenMissionPlan> plan(task != nullptr ? task->GetMissionPlan() : nullptr);
-    if (hq == nullptr || reporter == nullptr || plan == nullptr)
+    const std::optional<AbandonNews> news = AbandonReadNews(*this);
+    if (!news)
         return;
+    const auto& [hq, reporter, task, plan, now] = *news;
     // Only news from the head of a sub-group of the task's formation counts;
     // from anyone else it changes nothing.
     const ScenForceFormation* formation = task->GetForceFormation();
@@ -409,7 +429,6 @@ void ScenAbandonMissionEvent::HandleSubGroupAbandoned()
     if (subGroup == nullptr || subGroup->GetRole() >= ScenFormationSubGroup::kRoleLineFiller)
         return;
     ScenPlanScheduling& planner = hq->GetPlanScheduling();
-    const FPDateTime now = AbandonNow();
     const bool fuelOK = ScenPlanScheduling::HasEnoughFuel(plan.Get(), nullptr);
     const std::int32_t reasonUsed = fuelOK ? m_reason : AbandonReason::kOutOfFuel;
     const bool ok = planner.AssessMissionFeasibility(plan.Get(), hq, nullptr, nullptr, true);

@@ -63,13 +63,7 @@ void CompleteMissionEndTask(ScenTask& task, FPDateTime now)
     if (status == TaskStatus::kCompleted || status == TaskStatus::kAbandoned)
         return;
     task.SetStatus(TaskStatus::kCompleted);
-    if (task.GetStartTime() > now)
-        task.SetStart(now);
-    if (task.GetEndTime() > now)
-        task.SetEnd(now);
-    task.SetHHour(task.GetStartTime());
-    if (task.GetStartAtTime() > now)
-        task.SetStartAtTime(now);
+    task.PullTimesBackTo(now);
     task.SetTimestamp(now, false);
 }
 } // namespace

@@ -317,6 +317,19 @@ public:
     static constexpr std::int32_t kRetimeApplied = 1;
     static constexpr std::int32_t kRetimeEndedSubordinateTask = 2;
     static constexpr std::int32_t kRetimeEndedOwnTask = 3;
+    // After its end was pulled earlier, the mission ends at or before now.
+    static constexpr std::int32_t kRetimeMissionOver = 4;
+    // The order the plan carries out ends at or before now.
+    static constexpr std::int32_t kRetimeBossTaskOver = 5;
+    // A Current plan takes over its boss task's timing: the objective task
+    // its times, the mission task its start, end, H-hour and start-at time
+    // by rules that keep what has begun, and every live plan task its place
+    // inside the mission (a task that no longer fits is ended). Times passed
+    // are never rewritten. kRetimeUnchanged when the plan is not Current or
+    // the objective already has the order's times; kRetimeBossTaskOver and
+    // kRetimeMissionOver as soon as they are found; else applied, raised to
+    // the highest ended-task result.
+    std::int32_t ApplyBossTaskTiming();
     // Moves every time of the task still ahead by the shift in minutes (later
     // when positive), never before the next minute, and gives it the move rate.
     std::int32_t ShiftPlanTask(ScenTask& task, std::int32_t shift, std::int32_t moveRate, bool endNowAllowed,
@@ -324,6 +337,15 @@ public:
     // Shifts the live plan tasks (leaving the reserve's when asked); the
     // largest result. Needs a mission task.
     std::int32_t ShiftPlanTasks(std::int32_t shift, bool endNowAllowed, bool plannerStamp, bool skipReserve);
+    // The plan's pace, 0 to 3: the rest its forces can afford and still meet
+    // the deadline of the side's objective (0 when even a hurried pace will
+    // not do), lowered by the missions that follow it in the chain. start is
+    // the zero date-time for the plan itself; the chain is asked from the
+    // time the plan's work is estimated to be done. Only the plan itself
+    // writes the pace into its tasks (boss, objective, mission, then its
+    // live plan tasks; on a flagged supply day a Depot task and all after it
+    // go no faster than 1); changed is set when one was written.
+    std::int32_t AssessPace(bool& changed, FPDateTime start);
     // Ends every live plan task outside the first extra list now.
     void ClosePlanTasksNow();
     void SetFirstExtraTasksEnd(FPDateTime time);
@@ -332,6 +354,12 @@ public:
     void ResetAttackWaypoints();
 
 private:
+    // Ends, through the plan subject's planner, a plan task that no longer
+    // fits into the retimed mission, and raises the result for it.
+    void EndTaskThatNoLongerFits(ScenTask& task, std::int32_t& result);
+    // The chain's walk, ended kMaxPlanDepth plans on (a looped chain in
+    // damaged data).
+    std::int32_t AssessPaceAt(bool& changed, FPDateTime start, std::int32_t depth);
     bool IsAssaultUnderwayAt(bool throughSubordinates, std::int32_t depth) const;
     bool IsReadyToAssaultAt(bool countAll, bool acceptFutureAtFUP, std::int32_t depth) const;
     bool IsInFinalReorgAt(std::int32_t depth) const;
@@ -370,3 +398,9 @@ private:
     TaskRefs m_withheldSupportTasks;
     std::int32_t m_withheldTaskCount = 0;
 };
+
+// The source's Start, End, H-hour, start-at time and move rate copied onto
+// the task; a time of the task already passed stays, a source time already
+// passed becomes the next minute. Whether anything changed (the task is then
+// marked with a timing change and stamped).
+bool CopyTaskTimings(ScenTask& task, const ScenTask& source);

@@ -264,7 +264,8 @@ ScenTask* ScenMissionPlan::FindInterimBridgeTask(const ScenTask& given) const
 
 ScenTask* ScenMissionPlan::FindDepotTask(const ScenDepot* depot) const
 {
-    const ScenRealForce* base = depot != nullptr ? depot->GetBase() : nullptr;
+    // A depot's task is its own unit's.
+    const ScenRealForce* base = depot != nullptr ? depot->GetOwner() : nullptr;
     const auto matches = [depot, base](const ScenTask* task) {
         return task != nullptr && task->GetPlanTaskType() == Role::kDepot && (depot == nullptr || task->GetForce() == base);
     };
@@ -279,7 +280,7 @@ ScenTask* ScenMissionPlan::FindDepotTask(const ScenDepot* depot) const
 
 bool ScenMissionPlan::HasDepotTask(const ScenDepot* depot) const
 {
-    const ScenRealForce* base = depot != nullptr ? depot->GetBase() : nullptr;
+    const ScenRealForce* base = depot != nullptr ? depot->GetOwner() : nullptr;
     for (const CPodIDPtr<ScenTask>& entry : m_firstExtraTasks)
         if (const ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == Role::kDepot &&
                                                 (depot == nullptr || task->GetForce() == base))

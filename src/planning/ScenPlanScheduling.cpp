@@ -1,5 +1,6 @@
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
+#include "planning/ScenPlanSchedulingPlanForces.h"
 
 #include "allocation/ComputeForceAggression.h"
 #include "estab/EstabForce.h"
@@ -10,8 +11,11 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "intel/ScenVisibleThreats.h"
+#include "foundation/Random.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "planning/TaskCycleTiming.h"
+#include "planning/TaskExtensions.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
@@ -65,6 +69,11 @@ namespace
 constexpr CPodFloat kPlanSchedulingLowFuel = CPodFloat::FromRaw(410);
 // Below this cohesion a unit's task is looked at soon.
 constexpr CPodFloat kPlanSchedulingLowCohesion = CPodFloat::FromRaw(819);
+// A unit falling back is put to the loss test with an enemy this near, in
+// action this recently.
+constexpr std::int32_t kPlanSchedulingLossThreatDistance = 300;
+constexpr std::uint32_t kPlanSchedulingRoutingActionMinutes = 10;
+constexpr std::uint32_t kPlanSchedulingFallingBackActionMinutes = 2;
 
 FPDateTime PlanSchedulingNow()
 {
@@ -89,6 +98,27 @@ ScenTask* PlanSchedulingFindRestHalt(const ScenTask& task, const ScenRealForce& 
             found = rest;
     }
     return found;
+}
+
+// Whether a unit falling back is put to the loss test: an enemy it sees
+// within 300 m, and in action within the last 10 minutes while routing, the
+// last 2 while retreating or recovering.
+bool PlanSchedulingIsLossTestDue(const ScenRealForce& unit, std::int32_t nearestThreat, FPDateTime now)
+{
+    if (nearestThreat > kPlanSchedulingLossThreatDistance)
+        return false;
+    const std::uint32_t window = unit.GetRoutStatus() == kScenRoutRouting ? kPlanSchedulingRoutingActionMinutes
+                                                                           : kPlanSchedulingFallingBackActionMinutes;
+    return unit.GetLatestActivityTime().GetMinutes() > now.GetMinutes() - window;
+}
+
+// Whether the task has a route whose last point is the point.
+bool PlanSchedulingRouteEndsAt(const ScenTask& task, const FPPoint<std::int32_t>& point)
+{
+    if (!task.HasRoute())
+        return false;
+    const CPodVector<FPPoint<std::int32_t>>& points = task.GetRoutePoints();
+    return points.GetSize() > 0 && points[points.GetSize() - 1] == point;
 }
 
 } // namespace
@@ -128,6 +158,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     // Once a minute, however many of its events run in it, the unit keeps
     // itself up to date.
     const bool upkeepRan = RunTaskUpkeep(*task);
+    // A minute before sunset the running missions' pace is looked at again.
+    if (std::int32_t replanned = AbandonReason::kNotAbandoned; upkeepRan && RetimeAtSunsetIfDue(*m_owner, replanned))
+        return replanned;
 
     // A unit with nothing left to fight with has its task looked at soon.
     const bool noCombatPower = m_owner->GetCombatPower() <= CPodFloat() ||
@@ -151,6 +184,11 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         StandIdleMinute(*task);
         return answer();
     }
+
+    // A task whose end has come before its job is done gets more time.
+    if (std::int32_t extended = AbandonReason::kNotAbandoned;
+        task->GetStatus() == TaskStatus::kCurrent && ExtendEndingTask(*m_owner, *task, extended))
+        return extended;
 
     // The task's time and its mission's may be up; then the plan may need
     // revising.
@@ -182,12 +220,33 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return answer();
     }
 
-    // A unit that routs and has got to where it falls back to recovers there.
+    // The mission's other forces whose tasks run out before the unit's own
+    // are kept at work, and the plan passed down again.
+    if (ScenMissionPlan* ownPlan = task->GetMissionPlan(); ownPlan != nullptr)
+        if (std::int32_t replanned = AbandonReason::kNotAbandoned;
+            ExtendOrRetaskPlanForces(*this, *m_owner, *task, *ownPlan, replanned))
+            return replanned;
+
+    // Dusk and darkness call for a look at the task before long.
+    HastenReassessmentInDarkness(*m_owner, *task);
+
+    // A unit falling back that has just been in action near the enemy may
+    // be lost, once in the minute of its upkeep; a routing one not put to
+    // that test that has got to where it falls back to recovers there.
     bool enteredRecovery = false;
-    if (m_owner->GetRoutStatus() == kScenRoutRouting && m_owner->GetLocation() == m_owner->GetRetreatDestination()) {
-        EnterRoutStatus(*task, kScenRoutRoutRecovery);
-        m_owner->ClearRoutStart();
-        enteredRecovery = true;
+    if (const std::int32_t falling = m_owner->GetRoutStatus();
+        falling >= kScenRoutRetreating && falling <= kScenRoutRoutRecovery) {
+        const std::int32_t nearest = m_owner->GetVisibleThreats().GetNearestThreatDistance(false);
+        if (upkeepRan && PlanSchedulingIsLossTestDue(*m_owner, nearest, now)) {
+            const CPodFloat chance = GetRoutingLossChance(m_owner->GetMorale(), m_owner->GetStubbornness(),
+                                                          m_owner->GetLossExposure(), falling);
+            if (Random() <= chance && TaskDoctrine::ApplyRoutAttrition(*task) != ScenRealForce::kCasualtySurvives)
+                return AbandonReason::kUnitDestroyed;
+        } else if (falling == kScenRoutRouting && m_owner->GetLocation() == m_owner->GetRetreatDestination()) {
+            EnterRoutStatus(*task, kScenRoutRoutRecovery);
+            m_owner->ClearRoutStart();
+            enteredRecovery = true;
+        }
     }
 
     std::int32_t rout = m_owner->GetRoutStatus();
@@ -212,6 +271,12 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
             TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), upkeepRan);
             return answer();
         }
+        // A unit pinned down by fire stands for the minute, the more likely
+        // the more it is suppressed and the less bold it is.
+        if (m_owner->GetSuppression() > CPodFloat() && !m_owner->PassesSuppressionTest(aggression)) {
+            StandIdleMinute(*task);
+            return answer();
+        }
         // Its reaction to what it sees and what hit it: fire, halt, go to
         // ground or fall back.
         if (TaskDoctrine::ReactToThreats(*task))
@@ -232,6 +297,12 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     }
     if (rout == kScenRoutRetreating || rout == kScenRoutRouting) {
         const bool canMove = !m_owner->IsRefueling() && !m_owner->IsLowOnFuel(kPlanSchedulingLowFuel);
+        // Its route leads to its retreat point, planned afresh when it leads
+        // anywhere else.
+        if (canMove && !PlanSchedulingRouteEndsAt(*task, m_owner->GetRetreatDestination())) {
+            task->ResetRoute();
+            task->PlanRouteWith(CPodFloat(1), 1);
+        }
         if (canMove && m_owner->GetLocation() != m_owner->GetRetreatDestination() && task->HasRoute()) {
             TaskDoctrine::MoveStep(*task);
             return answer();

@@ -15,7 +15,10 @@ template <class T>
 class CPodVector;
 template <class T>
 class CPtr;
+class ScenCrossingPoint;
 class ScenForceGroup;
+class ScenForceGroupValues;
+struct ForceRequirement;
 class ScenHumanPlayer;
 class ScenReceiveOrdersEvent;
 class ScenMissionPlan;
@@ -115,14 +118,40 @@ public:
     // Rebuilds the group of the forces the headquarters commands.
     void BuildCommandGroup(const MissionList& missions);
 
-    // The reconciliation and retiming steps the receipt calls; until their
-    // own planners land these are their least forms and change nothing.
+    // The reconciliation step the receipt calls; until its own planner
+    // lands this is its least form and changes nothing.
     int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay, bool& commandGroupChanged,
                               bool& planAgain, bool& retimed, MissionList& missionsToPlan);
+    // One plan taken through orders that changed only their boss task's
+    // timing (ScenPlanSchedulingTiming.cpp): retimed, reopened when done but
+    // its order runs on, marked for removal when its order is over or no
+    // longer sent and done; stale orders are ignored. True when reopened,
+    // when its order is done, or when its mission turned out to be over
+    // (then it is in missionsToPlan).
     bool RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender, const BossTaskVersions* versions,
                            const std::vector<ScenTask*>& newTasks, MissionList& missionsToPlan, bool& remove,
                            bool& reopened, bool& replan);
+
+    // ----- Reconciliation and revision (ScenPlanSchedulingReconcile.cpp,
+    //       ScenPlanSchedulingRevision.cpp) -----
+    // ReconcileMissionPlans walks the held mission plans against the new
+    // orders: each is kept, retimed, revised in place or dropped. It answers
+    // the highest revision result, raised to a replan when a retiming asks
+    // for one; commandGroupChanged when a revision rebuilt a mission's
+    // groups; planAgain when a plan could not be revised and was deleted.
+    // Takes the plan out of the op plan and deletes it, ending a Current or
+    // Future one first when withEnding.
+    void DropMissionPlan(ScenMissionPlan* plan, bool withEnding);
+    // Brings the plan's depot and firebase tasks into line with the boss
+    // task's support flag. Uses no planner state.
+    void AdjustSupportTasks(ScenMissionPlan& plan, int withOrdersDelay);
+    // Makes the headquarters' contribution the plan's Total, Core and Main
+    // groups and prunes its tasks to it; dropIt (cleared here) when an
+    // assault lost all its strength and the plan's tasks went with it;
+    // regrouped (only ever set) when the groups were rebuilt or the
+    // contribution lies outside the op plan's group.
+    void RebuildMissionForceGroups(ScenMissionPlan& plan, bool& regrouped, bool& dropIt);
 
     // ----- Operation-plan building (ScenPlanSchedulingBuild.cpp) -----
     // The objective tasks' marker points, kept across a rebuild.
@@ -164,21 +193,73 @@ public:
     // Tells whoever gave the mission that it failed: the player under whose
     // orders the sender acts hears of it, a computer sender reassesses at once.
     void ReportMissionFailure(ScenTask* objective, std::int32_t reason, ScenRealForce* sender);
-    // The passes between the assessment and the allocation. Their least
-    // forms: every mission stays active with its assessed share, and forces
-    // joining a running mission are refused, so it is planned afresh.
+    // ----- Sharing the forces among missions (ScenPlanSchedulingSharing.cpp) -----
+    // Of the missions whose side tasks score on one objective only the best
+    // (and any using forces the command already had, when forces join) is
+    // pursued; the others are ended as unselected (26).
     void ResolveSharedObjectives(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                                  ScenForceGroup* remainder, const MissionList* missionFilter);
+    // The share of the command each active victory mission asks for (5.0
+    // is all of it), by its victory points, the enemy it faces and how far
+    // it lies from the ground the side holds; a quiet mission far from the
+    // enemy gets a unit's worth or a little more by chance. Others keep the
+    // share they were assessed with.
     void ApportionForces(MissionAssessments& assessments);
+    // Every active mission's rank: its share, depth beyond held ground, a
+    // weak enemy, an objective held, and a chance the commander's judgement
+    // narrows (one draw each, in their order).
     void RankMissions(MissionAssessments& assessments);
+    // The side's top headquarters gives up victory missions beyond the
+    // points its standing, the odds, the time left and its commander make
+    // worth chasing, ending them as unwanted (7). Others change nothing.
     void ReviewSideMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                             ScenForceGroup* remainder, const MissionList* missionFilter);
+    // Whether forces arriving within the day embolden the review: they can
+    // fight (an anti-personnel value of 51 or more) and bring above 0.15 of
+    // the power on the map, or any power at all when the map holds none.
+    static bool AreArrivalsDecisive(CPodFloat arrivingPower, std::int32_t arrivingAntiPersonnel,
+                                    CPodFloat onMapPower);
+    // When the enemy the active missions face outweighs the command's power,
+    // the lowest-ranked missions it can spare are ended as not feasible (22)
+    // until the rest fits nine tenths of it.
     void ShedUnaffordableMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                                   ScenForceGroup* remainder);
+    // After the allocation: a force whose way to its contested objective
+    // passes close to another contested victory objective joins that
+    // mission, and its own mission follows that one. Earlier chains go.
     void CheckApproaches(MissionAssessments& assessments, ScenForceGroup* joiningForces, ScenForceGroup* remainder,
                          const MissionList* missionFilter);
+    // Ends, without a sender, every Current mission whose record was dropped.
+    void AbandonDroppedMissions(MissionAssessments& assessments, std::int32_t reason);
+
+    // ----- Mission needs and attack weight (ScenPlanSchedulingNeeds.cpp) -----
+    // One record per mission, appended: how much it needs forces by its
+    // task's priority, the ground round its objective, the reference
+    // force's strength and the nearest known enemy; never below 0.1 and
+    // within one of the priority.
+    void RateMissionNeeds(std::vector<ForceRequirement>& out, const MissionList& missions,
+                          const ForceRequirement& reference);
+    // Square roots of the reference strength and of its inverse, held to
+    // 0.5..2.0; a strength of 0 or less is as weak as can be (2.0).
+    static CPodFloat GetMissionNeedStrongFactor(CPodFloat strength);
+    static CPodFloat GetMissionNeedWeakFactor(CPodFloat strength);
+    // The weight the staff puts on an attack's supporting fire: 0 for a
+    // group of no value, else the side's factor (times the unit's own for a
+    // group worth less than 1) times the ammunition level.
+    CPodFloat GetAttackWeight(CPodFloat ammunition, const ScenForceGroupValues& values) const;
+
+    // Forces joining a running mission (ScenPlanSchedulingRegroup.cpp).
+    // Whether the joining forces of the mission's group can simply be
+    // attached: always while its head rests, refuels or reorganises, an
+    // assault is under way or a bridge is being built; else when they are
+    // worth no more than a quarter of the group's combat power. The
+    // remainder plays no part.
     bool AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
                             const ScenForceGroup* joiningForces, const ScenForceGroup* remainder);
+    // The share test: false against a mission of no combat power.
+    static bool AcceptsJoiningShare(CPodFloat joiningPower, CPodFloat missionPower);
+    // The added forces leave the main body with a Move of their own to near
+    // the plan's subject, until the mission task ends.
     void AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added);
 
     // ----- Mission assessment (ScenPlanSchedulingAssessment.cpp) -----
@@ -367,8 +448,20 @@ public:
     std::int32_t CheckMissionPlan(ScenMissionPlan* plan, int mode, int handleAbandonment,
                                   std::int32_t reactionStatus, ScenTask* givenTask);
     // Plans the support tasks of a mission the headquarters carries out
-    // itself; whether the plan has any.
+    // itself (ScenPlanSchedulingSupportTasks.cpp): the base's depot when the
+    // mission asks for support (none for forces about to leave by an exit
+    // they hold), and for each part of the force cut off from the head and
+    // the objective a bridge or crossing post near the crossing of a bridging
+    // mission, else a static defence where it stands. Whether the plan has a
+    // depot task or received a support task.
     bool PlanSupportTasks(ScenMissionPlan* plan, ScenTask* missionTask, int mode);
+    // The support tasks, listed first-extra and timed from the mission task.
+    ScenTask* MakeSupportDefendTask(ScenMissionPlan* plan, ScenTask* missionTask, int mode,
+                                    const ScenForceGroup& group, std::int32_t role,
+                                    const FPPoint<std::int32_t>& point);
+    ScenTask* MakeSupportBridgeTask(ScenMissionPlan* plan, ScenTask* missionTask, int mode,
+                                    const ScenForceGroup& group, const FPPoint<std::int32_t>& point,
+                                    ScenCrossingPoint* crossing, std::int32_t role);
 
     // ----- Mission task (ScenPlanSchedulingMissionTask.cpp) -----
     // The task the plan's doctrine plans from, made from the objective: for

@@ -352,11 +352,3 @@ void SetMissionDoctrineLookup(MissionDoctrineLookup lookup) noexcept
     g_missionDoctrineLookup = lookup;
 }
 
-bool ScenPlanScheduling::PlanSupportTasks(ScenMissionPlan* plan, ScenTask* missionTask, int mode)
-{
-    // Depots, static defences and bridges for a mission are not planned
-    // yet: a mission goes without support tasks of its own making, and only
-    // those the plan already lists count.
-    (void)missionTask, (void)mode;
-    return plan != nullptr && !plan->GetFirstExtraTasks().empty();
-}

@@ -82,6 +82,12 @@ bool ScenPlanScheduling::RunTaskUpkeep(ScenTask& task)
         return false;
     m_owner->SetAnimRefreshPending(true);
     RunUpkeep();
+    // A unit whose task is done turns to face the enemy it holds against
+    // and takes up the formation the task calls for.
+    if (CycleIsAchieved(&task)) {
+        PostFacingChange(task);
+        ChooseUnitFormation();
+    }
     UpdateUnitMinute(task);
     m_lastUpkeep = now;
     return true;

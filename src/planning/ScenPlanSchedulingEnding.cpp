@@ -336,13 +336,7 @@ void ScenPlanScheduling::EndTask(ScenTask& task, int checkMission, std::int32_t 
         }
         if (reports)
             ReportTaskCompleted(task.GetForce(), &task, notAchieved);
-        if (task.GetStartTime() > now)
-            task.SetStart(now);
-        if (task.GetEndTime() > now)
-            task.SetEnd(now);
-        task.SetHHour(task.GetStartTime());
-        if (task.GetStartAtTime() > now)
-            task.SetStartAtTime(now);
+        task.PullTimesBackTo(now);
     }
 
     task.SetTimestamp(now, false);

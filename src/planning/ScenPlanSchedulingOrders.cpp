@@ -529,24 +529,3 @@ void ScenPlanScheduling::BuildCommandGroup(const MissionList& missions)
         }
     }
 }
-
-// ----- Least forms of the planners still to come -----
-
-int ScenPlanScheduling::ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
-                                              const std::vector<ScenTask*>& newTasks, int withOrdersDelay,
-                                              bool& commandGroupChanged, bool& planAgain, bool& retimed,
-                                              MissionList& missionsToPlan)
-{
-    (void)sender, (void)versions, (void)newTasks, (void)withOrdersDelay, (void)commandGroupChanged, (void)planAgain,
-        (void)retimed, (void)missionsToPlan;
-    return kNoRevision;
-}
-
-bool ScenPlanScheduling::RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender,
-                                           const BossTaskVersions* versions, const std::vector<ScenTask*>& newTasks,
-                                           MissionList& missionsToPlan, bool& remove, bool& reopened, bool& replan)
-{
-    (void)plan, (void)sender, (void)versions, (void)newTasks, (void)missionsToPlan, (void)remove, (void)reopened,
-        (void)replan;
-    return false;
-}

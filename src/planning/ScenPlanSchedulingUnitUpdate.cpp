@@ -6,6 +6,7 @@
 
 #include "allocation/ComputeForceAggression.h"
 #include "events/ScenTaskEvent.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
@@ -34,6 +35,13 @@ void ScenPlanScheduling::UpdateUnitMinute(ScenTask& task)
     // The minute's rations go before morale is weighed, so hunger tells at once.
     m_owner->SetBasicsQuantity(std::max(CPodFloat(), m_owner->GetBasicsQuantity() - m_owner->GetBasicsUsePerMinute()));
     m_owner->UpdateMorale();
+    // A unit falling back in order that has got to its retreat point starts
+    // to recover there.
+    if (m_owner->GetRoutStatus() == kScenRoutRetreating &&
+        m_owner->GetLocation() == m_owner->GetRetreatDestination()) {
+        EnterRoutStatus(task, kScenRoutRetreatRecovery);
+        m_owner->ClearRoutStart();
+    }
     EndHaltWhenOver(aggression);
     m_owner->SetUpdateTime(now);
 }

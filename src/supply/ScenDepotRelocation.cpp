@@ -153,8 +153,9 @@ ScenTask* ScenDepot::CreateDepotTask(ScenMissionPlan& plan, ScenTask& supported,
     task->SetFuelLevel(supported.GetFuelLevel());
     task->SetPriority(supported.GetPriority());
     task->SetPlanTaskType(kDepotRole);
-    if (!plan.IsInSecondExtraTaskList(task))
-        plan.AddListedTask(task);
+    // The depot's task stands outside the mission's time line, with the
+    // mission's other support tasks, where the planner looks for it again.
+    plan.AddFirstExtraTask(task);
     if (ShouldRelocate(plan, supported, *task))
         PlanDepotLocation(plan, supported, *task);
     return task;

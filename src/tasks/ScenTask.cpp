@@ -1067,6 +1067,12 @@ void ScenTask::SetFacingAuto(bool automatic)
     MarkModified();
 }
 
+void ScenTask::SetFacingSetByHand(bool flag)
+{
+    m_facingSetByHand = flag ? 1 : 0;
+    MarkModified();
+}
+
 void ScenTask::SetFormationFlag(bool fullFrontage)
 {
     m_fullFrontage = fullFrontage ? 1 : 0;
@@ -1660,6 +1666,17 @@ void ScenTask::SetStartAtClamped(FPDateTime time)
     else if (time < m_start)
         time = m_start;
     SetStartAtTime(time);
+}
+
+void ScenTask::PullTimesBackTo(FPDateTime now)
+{
+    if (m_start > now)
+        SetStart(now);
+    if (m_end > now)
+        SetEnd(now);
+    SetHHour(m_start);
+    if (m_startAt > now)
+        SetStartAtTime(now);
 }
 
 FPDuration ScenTask::GetRemainingTime() const

@@ -117,6 +117,9 @@ public:
     void SetHHourClamped(FPDateTime time);
     // Not before now, then kept within the task's start and end.
     void SetStartAtClamped(FPDateTime time);
+    // A finished task has nothing ahead of it: its start, end and start-at
+    // times after now come back to now, and its H-hour to its start.
+    void PullTimesBackTo(FPDateTime now);
     // An Attack or Probe of some length takes the other task's H-hour while
     // that one still waits for it, kept within a minute after its own start
     // and its end; any other task, or without such an H-hour, its start.
@@ -440,6 +443,8 @@ public:
     // Clears the set-by-hand mark.
     void SetFacingAuto(bool automatic);
     bool IsFacingSetByHand() const noexcept { return m_facingSetByHand != 0; }
+    // Fixes the facing as if set by hand, so that no automatic facing turns it.
+    void SetFacingSetByHand(bool flag);
     bool GetFormationFlag() const noexcept { return m_fullFrontage != 0; }
     void SetFormationFlag(bool fullFrontage);
 

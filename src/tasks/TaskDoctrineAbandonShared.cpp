@@ -14,6 +14,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
 #include "intel/UnitActionHistory.h"
+#include "pod/CPtr.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
@@ -278,6 +279,9 @@ std::int32_t TaskDoctrine::BunkerDown(ScenTask& task, ScenMissionPlan*& planSlot
     else
         group.SetRootForce(unit);
     ScenPlanScheduling& planner = unit->GetPlanScheduling();
+    // Ending the mission deletes its tasks, the one given up among them: it
+    // is held until the defence has read what it keeps of it.
+    const CPtr<ScenTask> givenUp(&task);
     ScenMissionPlan* ended = planner.EndMissionPlan(plan, kReasonTooRisky, nullptr);
     planner.PlanDefenceAt(ended, task, kScenReactionBunkeringDown, planSlot, group, point, radius, pullingBack);
     return AbandonReason::kNoValidRoute;

@@ -27,8 +27,6 @@ namespace
 // The standing procedure of fire support and the mark of a small change.
 constexpr std::int32_t kProcedureFireSupport = 10;
 constexpr std::int32_t kFireSupportProcedureSmallChange = 14;
-// A firebase is set back this far inside its guns' reach.
-constexpr std::int32_t kFirebaseRangeMargin = 500;
 // The change level of a task whose place was moved.
 constexpr std::int32_t kFirebaseMovedLevel = 8;
 // The plan role of a task held back in reserve.
@@ -110,13 +108,9 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
                 firebase->GetPlanTaskType() != PlanTaskType::kFirebase || guns == unit || !guns->CanBombard())
                 continue;
             ScenForceGroup* gunGroup = firebase->GetForceGroup();
-            BlockingNeed need;
-            if (gunGroup == nullptr || !AssessBlockingNeed(*plan, *gunGroup, *firebase, targets, found, axis, need))
+            FPPoint<std::int32_t> position = FPNullPoint;
+            if (gunGroup == nullptr || !PlaceFirebase(*plan, *guns, *gunGroup, *firebase, targets, found, axis, position))
                 continue;
-            const FPPoint<std::int32_t> position =
-                ChooseBlockingPosition(*plan, *guns, targets, need.reactionRange,
-                                       need.halfRange - kFirebaseRangeMargin, axis, need.mustMove, need.leadTime,
-                                       found);
             if (position == FPNullPoint)
                 continue;
             firebase->SetLocation(position);

@@ -12,6 +12,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanSlippage.h"
+#include "planning/TaskExtensions.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "tasks/ScenTask.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,7 +159,10 @@ void HeadlessSlipPlanMarch(CPodDatabase& database, ScenScenario& scenario, Headl
     story.battalionOrderEndBefore = static_cast<std::int32_t>((order->GetEndTime() - start).GetMinutes());
 }
 
-void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story)
+// The march's last minute: the test asks for the slip itself, or lets the
+// game's own extension of a move short of its goal ask for it.
+void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story,
+                           bool byExtension = false)
 {
     ScenRealForce* company = HeadlessSampleFindUnit(database, kSlipCompany);
     ScenTask* march = company != nullptr ? company->GetTask() : nullptr;
@@ -167,8 +172,15 @@ void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, Headl
         return;
     const FPDateTime start = scenario.GetStartTime();
     story.slipped = static_cast<std::int32_t>((now - start).GetMinutes());
-    story.slip = static_cast<std::int32_t>(
-        company->GetPlanSlippage().SlipTask(march, FPDuration(kSlipDelay), false).GetMinutes());
+    if (byExtension) {
+        const FPDateTime end = march->GetEndTime();
+        std::int32_t answer = 0;
+        ExtendMove(*company, *march, answer);
+        story.slip = static_cast<std::int32_t>((march->GetEndTime() - end).GetMinutes());
+    } else {
+        story.slip = static_cast<std::int32_t>(
+            company->GetPlanSlippage().SlipTask(march, FPDuration(kSlipDelay), false).GetMinutes());
+    }
     auto* next = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.nextStageID));
     auto* order = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.battalionOrderID));
     ASSERT_NE(next, nullptr);
@@ -227,5 +239,61 @@ TEST_F(HeadlessPlanSlipTest, AMarchHeldUpPastItsEndMovesTheBattalionsNextStageAn
     EXPECT_EQ(story.battalionOrderEndAfter, story.battalionOrderEndBefore + kSlipDelay);
     EXPECT_EQ(story.slipReports,
               std::vector<std::string>{"Sir, '" + battalionName + "' has slipped its Move task by 00:00:30."});
+}
+// The same march given more time by the game's own extension of a move
+// still short of its goal: it asks for the time the rest of the way takes,
+// at least half an hour, and the plan above takes it as before.
+TEST_F(HeadlessPlanSlipTest, AMarchShortOfItsGoalIsExtendedByTheTimeTheRestOfTheWayTakes)
+{
+    settings.minutes = 60;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "A Company", "task": "Move", "waypoints": [[3800, 3200], [600, 3200]]}]})",
+        "slip.json");
+    std::vector<HeadlessSlipStory> passes;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        CPodDatabase& database = *scenario.GetDatabase();
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        HeadlessSlipStory& story = passes.back();
+        if (story.planned < 0)
+            HeadlessSlipPlanMarch(database, scenario, story);
+        else if (story.slipped < 0)
+            HeadlessSlipLateMarch(database, scenario, story, true);
+    };
+    HeadlessGame game;
+    std::string battalionName;
+    game.SetEndInspector([&passes, &battalionName](GameDocument& document, bool) {
+        ASSERT_FALSE(passes.empty());
+        const ScenHumanPlayer* player = document.GetPlayer();
+        ASSERT_NE(player, nullptr);
+        const ScenRealForce* battalion = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kSlipBattalion);
+        ASSERT_NE(battalion, nullptr);
+        battalionName = battalion->GetSecondName();
+        for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
+            if (const ScenReport* report = player->GetReports().GetReport(i);
+                report != nullptr && report->GetText().find("has slipped its") != std::string::npos)
+                passes.back().slipReports.push_back(report->GetText());
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1], passes[0]) << "the replay tells the same story";
+
+    const HeadlessSlipStory& story = passes[0];
+    ASSERT_GE(story.planned, 0);
+    EXPECT_EQ(story.slipped, story.planned + kSlipMarchMinutes - 1);
+    EXPECT_GE(story.slip, 30) << "a move is given at least half an hour";
+    EXPECT_EQ(story.nextStageAfter, story.nextStageBefore + story.slip);
+    EXPECT_EQ(story.battalionOrderEndAfter, story.battalionOrderEndBefore + story.slip);
+    char slipText[16];
+    std::snprintf(slipText, sizeof slipText, "%02d:%02d:%02d", story.slip / 1440, story.slip % 1440 / 60,
+                  story.slip % 60);
+    EXPECT_EQ(story.slipReports, std::vector<std::string>{"Sir, '" + battalionName + "' has slipped its Move task by " +
+                                                          slipText + "."});
 }
 } // namespace

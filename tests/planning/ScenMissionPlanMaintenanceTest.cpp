@@ -256,6 +256,7 @@ TEST_F(ScenMissionPlanMaintenanceTest, ShiftingATaskMovesOnlyTheTimesAhead)
         {"later", 30, 60, 15, false, false, 1, 45, 105, TaskStatus::kFuture},
         {"a shift of 0 changes no time", 30, 60, 0, false, false, 0, 30, 90, TaskStatus::kFuture},
         {"started: only the end moves", -30, 60, 15, false, false, 1, -30, 45, TaskStatus::kFuture},
+        {"starting next minute: its start stays", 1, 60, 15, false, false, 1, 1, 76, TaskStatus::kFuture},
         {"earlier, floored at the next minute", 30, 60, -200, false, false, 1, 1, 1, TaskStatus::kFuture},
         {"earlier to now ends the own task", 30, 60, -200, true, false, 3, 0, 0, TaskStatus::kCompleted},
         {"earlier to now ends a subordinate's", 30, 60, -200, true, true, 2, 0, 0, TaskStatus::kCompleted},

@@ -11,6 +11,10 @@
 #include "events/ScenDefendEvent.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ScenForceTypes.h"
+#include "foundation/Random.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenUnitThreat.h"
+#include "intel/ScenVisibleThreats.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
@@ -103,6 +107,154 @@ TEST_F(ScenPlanSchedulingCycleTest, ARetreatingUnitAtItsRetreatPointRecoversTher
     EXPECT_EQ(unit->GetFormation(), kScenFormationAllRoundDefense);
     EXPECT_EQ(unit->GetRoutStartLocation(), FPPoint<std::int32_t>()) << "the rout marks are cleared";
     EXPECT_TRUE(Posted<ScenDefendEvent>(*task));
+}
+
+// A unit whose task is achieved turns to the task's facing in the minute's
+// upkeep (the turn arrives after the time it takes); a task not yet
+// achieved turns nothing, nor does a second event in a minute whose upkeep
+// has run.
+TEST_F(ScenPlanSchedulingCycleTest, AnAchievedTaskTurnsTheUnitToItsFacingInTheUpkeep)
+{
+    struct Case
+    {
+        const char* name;
+        bool atTarget;
+        bool upkeepDue;
+        bool turns;
+    };
+    const std::vector<Case> cases = {
+        {"defending where it stands", true, true, true},
+        {"defending elsewhere", false, true, false},
+        {"defending where it stands, upkeep already run", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask(TaskType::kDefend, c.atTarget ? CellCentre(2, 3) : CellCentre(7, 3));
+        ScenRealForce* unit = task->GetForce();
+        task->SetFacingAuto(false);
+        task->SetFacing(CPodFloat(2));
+        unit->SetFacing(CPodFloat());
+        if (!c.upkeepDue)
+            unit->GetPlanScheduling().SetLastUpkeep(Now());
+        EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(unit->FindChangeFacingEvent() != nullptr, c.turns);
+    }
+}
+
+// A unit falling back that has just been in action within 300 m of an enemy
+// it sees is put to the loss test once, in the minute of its upkeep. Every
+// draw is 0 here, so the test always bites: the men it costs show that it
+// ran (the unit's own flight costs a retreating unit nothing else).
+TEST_F(ScenPlanSchedulingCycleTest, AUnitFallingBackNearTheEnemyIsPutToTheLossTestInItsUpkeep)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t rout;
+        std::int32_t gap;
+        std::int32_t activeAgo;
+        bool upkeepDue;
+        bool tested;
+    };
+    const std::vector<Case> cases = {
+        {"retreating, enemy 200 m off, in action a minute ago", kScenRoutRetreating, 200, 1, true, true},
+        {"retreating, enemy 300 m off", kScenRoutRetreating, 300, 1, true, true},
+        {"retreating, enemy 400 m off", kScenRoutRetreating, 400, 1, true, false},
+        {"retreating, in action two minutes ago", kScenRoutRetreating, 200, 2, true, false},
+        {"retreating, upkeep already run", kScenRoutRetreating, 200, 1, false, false},
+        {"routing, in action nine minutes ago", kScenRoutRouting, 200, 9, true, true},
+        {"routing, in action ten minutes ago", kScenRoutRouting, 200, 10, true, false},
+    };
+    SeedRandom(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask();
+        ScenRealForce* unit = task->GetForce();
+        unit->SetRetreatDestination(CellCentre(0, 3));
+        unit->SetRoutStatus(c.rout);
+        unit->SetLastAntiPersonnelHitTime(Now() - FPDuration::FromMinutes(c.activeAgo));
+        auto* enemy = route.world.Add<ScenIntelEnemyForce>();
+        enemy->SetStatus(kScenForceOnMap);
+        enemy->SetPersonnel(100);
+        const FPPoint<std::int32_t> here = unit->GetLocation();
+        enemy->SetLocation(FPPoint<std::int32_t>(here.x + unit->GetRadius() + enemy->GetRadius() + c.gap, here.y));
+        unit->GetVisibleThreats().AddThreat(ScenUnitThreat(unit, enemy));
+        EXPECT_EQ(unit->GetVisibleThreats().GetNearestThreatDistance(false), c.gap);
+        if (!c.upkeepDue)
+            unit->GetPlanScheduling().SetLastUpkeep(Now());
+        const std::int32_t men = unit->GetPersonnel();
+        unit->GetPlanScheduling().ProcessTask(task, true);
+        EXPECT_EQ(unit->GetPersonnel() < men, c.tested);
+    }
+    SeedRandom(1);
+}
+
+// A unit falling back heads for its retreat point: without a route there it
+// plans one and steps along it, still falling back; one with nowhere left
+// to go recovers where it stands.
+TEST_F(ScenPlanSchedulingCycleTest, AUnitFallingBackWithoutARouteToItsRetreatPointPlansOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t rout;
+        bool atRetreatPoint;
+        std::int32_t recovery;
+    };
+    const std::vector<Case> cases = {
+        {"retreating", kScenRoutRetreating, false, kScenRoutRetreating},
+        {"routing", kScenRoutRouting, false, kScenRoutRouting},
+        {"routing, at its retreat point", kScenRoutRouting, true, kScenRoutRoutRecovery},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask();
+        ScenRealForce* unit = task->GetForce();
+        const FPPoint<std::int32_t> retreat = c.atRetreatPoint ? unit->GetLocation() : CellCentre(0, 3);
+        unit->SetRetreatDestination(retreat);
+        unit->SetRoutStatus(c.rout);
+        task->ResetRoute();
+        ASSERT_FALSE(task->HasRoute());
+        EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(unit->GetRoutStatus(), c.recovery);
+        if (c.recovery == c.rout) {
+            ASSERT_TRUE(task->HasRoute());
+            EXPECT_EQ(task->GetRoutePoints()[task->GetRoutePoints().GetSize() - 1], retreat);
+            EXPECT_TRUE(Posted<ScenMoveEvent>(*task));
+        } else {
+            EXPECT_TRUE(Posted<ScenDefendEvent>(*task));
+        }
+    }
+}
+
+// A suppressed unit is pinned down for the minute when the draw falls at or
+// below its suppression (scaled by its boldness): every draw is 0 here, so
+// any suppression pins it. A unit under no suppression at all is never
+// pinned, not even by a draw of 0.
+TEST_F(ScenPlanSchedulingCycleTest, ASuppressedUnitIsPinnedDownForTheMinute)
+{
+    struct Case
+    {
+        const char* name;
+        double suppression;
+        bool pinned;
+    };
+    const std::vector<Case> cases = {
+        {"no suppression", 0.0, false},
+        {"half suppressed", 0.5, true},
+        {"fully suppressed", 1.0, true},
+    };
+    SeedRandom(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask();
+        ScenRealForce* unit = task->GetForce();
+        unit->SetSuppression(CPodFloat(c.suppression));
+        EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(Posted<ScenDefendEvent>(*task), c.pinned);
+        EXPECT_EQ(Posted<ScenMoveEvent>(*task), !c.pinned);
+    }
+    SeedRandom(1);
 }
 
 // At the battle's last minute the unit only stands, whatever its task: not

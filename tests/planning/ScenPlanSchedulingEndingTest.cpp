@@ -7,6 +7,7 @@
 #include "events/ScenReportList.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenPlanScheduling.h"
@@ -14,6 +15,8 @@
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,20 @@ struct EndingWorld
     }
 
     ScenPlanScheduling& Planner() { return brigade->GetPlanScheduling(); }
+
+    // Another mission of the brigade, ordered by the division.
+    ScenMissionPlan* AnotherOrder()
+    {
+        ScenTask* second = w.PlanTask(divisionPlan, brigade, TaskType::kDefend, 16);
+        second->SetAssigner(division);
+        ScenMissionPlan* other = w.Plan(brigade, brigade, TaskType::kDefend, false);
+        other->SetBossTask(second);
+        other->GetObjectiveTask()->SetAssigner(division);
+        return other;
+    }
+
+    // The brigade revised its plan lately: it keeps what it can.
+    void RevisedLately(ScenRealForce& unit) { unit.GetSOPLastActionedTimes().SetActioned(14, w.Now(), FPDuration()); }
 
     MissionPlanTestWorld w;
     ScenRealForce* division = nullptr;
@@ -317,6 +334,108 @@ TEST_F(ScenPlanSchedulingEndingTest, AFutureMissionOrOneWithoutFollowUpIsOnlyEnd
         EXPECT_EQ(other->GetStatus(), ScenMissionPlan::kStatusCurrent);
         EXPECT_EQ(fresh.brigade->GetOpPlan()->GetMissionPlans().size(), plans);
         EXPECT_EQ(GetRandomDrawCount(), draws);
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, AMissionTheHeadquartersGaveItselfLeadsToARevisionOfTheWholePlan)
+{
+    for (const bool self : {true, false}) {
+        SCOPED_TRACE(self ? "self-assigned" : "ordered");
+        EndingWorld fresh;
+        if (self)
+            fresh.plan->GetObjectiveTask()->SetAssigner(fresh.brigade);
+        // A mission held back: only a revision of the whole plan lets it go.
+        ScenMissionPlan* other = fresh.AnotherOrder();
+        fresh.brigade->GetOpPlan()->AddDeferredPlan(other);
+        fresh.RevisedLately(*fresh.brigade);
+        fresh.Planner().ReplanMission(fresh.plan, AbandonReason::kOutOfFuel, 1);
+        EXPECT_EQ(fresh.brigade->GetOpPlan()->IsDeferredPlan(other), !self);
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, AFailedSideTaskWorthPointsLeavesItsCarrierDefendingTheGround)
+{
+    struct Case
+    {
+        const char* name;
+        bool carriedByTheHeadquarters;
+        bool revisionDue;
+        std::int32_t points;
+        bool standingDefence;
+    };
+    const Case cases[] = {
+        {"carried by a subordinate", false, false, 50, true},
+        {"a revision is due", false, true, 50, false},
+        {"carried by the headquarters", true, false, 50, false},
+        {"worth no points", false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndingWorld fresh;
+        fresh.w.world.scenario->SetStartTime(fresh.w.Now());
+        auto* side = fresh.w.world.Add<ScenSide>();
+        fresh.w.world.scenario->AddSide(side);
+        // The division's mission for the side's task, carried by the brigade.
+        ScenRealForce* carrier = c.carriedByTheHeadquarters ? fresh.division : fresh.brigade;
+        ScenMissionPlan* mission = fresh.w.Plan(fresh.division, carrier, TaskType::kDefend, false);
+        ScenTask* sideTask = fresh.w.Task(fresh.division, TaskType::kDefend);
+        sideTask->SetTaskClass(TaskClass::kSideTask);
+        mission->SetBossTask(sideTask);
+        mission->GetObjectiveTask()->SetAssigner(nullptr);
+        const FPDateTime end = mission->GetObjectiveTask()->GetEndTime();
+        auto* condition = fresh.w.world.Add<ScenVictoryCondition>();
+        condition->SetObjective(sideTask);
+        condition->SetOccupationPoints(c.points);
+        condition->SetTimePoints(0);
+        side->AddVictoryCondition(condition);
+        if (!c.revisionDue)
+            fresh.RevisedLately(*fresh.division);
+
+        fresh.division->GetPlanScheduling().ReplanMission(mission, AbandonReason::kOutOfFuel, 1);
+        // Whether a new Defend mission of the division hands the carrier the
+        // ground until the old mission's end.
+        bool handed = false;
+        for (const auto& entry : fresh.division->GetOpPlan()->GetMissionPlans()) {
+            const ScenMissionPlan* standing = entry.Get();
+            if (standing == nullptr || standing == mission || standing == fresh.divisionPlan)
+                continue;
+            for (const auto& given : standing->GetPlanTasks())
+                if (const ScenTask* task = given.Get(); task != nullptr && task->GetForce() == carrier &&
+                                                        task->GetType() == TaskType::kDefend) {
+                    handed = true;
+                    EXPECT_EQ(standing->GetObjectiveTask()->GetType(), TaskType::kDefend);
+                    EXPECT_EQ(task->GetEndTime(), end);
+                }
+        }
+        EXPECT_EQ(handed, c.standingDefence);
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, WithOneMissionLeftTheHeadquartersDrawsNothingToDecideWhatItKeeps)
+{
+    // The same replan with a revision due (no draw to decide what the
+    // headquarters keeps) and without: an objective of the highest priority
+    // always has the plans built afresh, so that whatever the rebuilding
+    // draws is drawn alike and the one decision is the difference.
+    const auto draws = [](std::int32_t others, bool revisionDue) {
+        EndingWorld fresh;
+        fresh.plan->GetObjectiveTask()->SetPriority(CPodFloat(5));
+        for (std::int32_t i = 0; i < others; ++i)
+            fresh.AnotherOrder();
+        if (!revisionDue)
+            fresh.RevisedLately(*fresh.brigade);
+        const std::uint64_t before = GetRandomDrawCount();
+        fresh.Planner().ReplanMission(fresh.plan, AbandonReason::kOutOfFuel, 1);
+        return GetRandomDrawCount() - before;
+    };
+    struct Case
+    {
+        std::int32_t others;
+        std::uint64_t decisionDraws;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.others << " other missions");
+        EXPECT_EQ(draws(c.others, false) - draws(c.others, true), c.decisionDraws);
     }
 }
 } // namespace

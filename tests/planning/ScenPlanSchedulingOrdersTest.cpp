@@ -145,12 +145,22 @@ TEST_F(ScenPlanSchedulingChainTest, ASubordinateRefusesOrdersThatClashWithAStaff
         EXPECT_EQ(out, std::vector<ScenTask*>{order}) << c.name << ": the order was gathered either way";
 
         // A refused receipt leaves the subordinate's plans as they were: its
-        // given-up plan is not taken up again.
+        // given-up plan is not taken up again. Taken orders drop a held plan
+        // whose order they clash with, or the sender's own it no longer
+        // gives; one they leave alone is taken up again.
+        const CPtr<ScenMissionPlan> keptPlan(subPlan);
         subPlan->SetStatus(ScenMissionPlan::kStatusAbandoned);
         sub->GetPlanScheduling().ReceiveOrders(ScenPlanScheduling::kOrdersFromSuperior, nullptr, superior, nullptr, 0,
                                                0);
-        EXPECT_EQ(subPlan->GetStatus(), c.taken ? ScenMissionPlan::kStatusCurrent : ScenMissionPlan::kStatusAbandoned)
-            << c.name;
+        const bool clashes = c.heldStartsIn <= 310;
+        if (c.taken && clashes) {
+            EXPECT_FALSE(sub->GetOpPlan()->ContainsMissionPlan(keptPlan.Get())) << c.name;
+        } else {
+            ASSERT_TRUE(sub->GetOpPlan()->ContainsMissionPlan(keptPlan.Get())) << c.name;
+            EXPECT_EQ(keptPlan->GetStatus(),
+                      c.taken ? ScenMissionPlan::kStatusCurrent : ScenMissionPlan::kStatusAbandoned)
+                << c.name;
+        }
     }
 }
 
@@ -323,6 +333,9 @@ TEST_F(ScenPlanSchedulingChainTest, APlayersOrdersAreRecordedOnlyWhenPassingThem
         ScenRealForce* sub = OnMapUnit();
         ScenTask* boss = w.Task(hq, TaskType::kDefend);
         boss->SetTaskClass(TaskClass::kPlayerTask);
+        // Held from another headquarters: receipts that bring no tasks of
+        // its own do not drop it.
+        boss->SetAssigner(OnMapUnit());
         ScenMissionPlan* plan = w.PlanBelow(boss, TaskType::kDefend);
         plan->SetStatus(ScenMissionPlan::kStatusFuture);
         w.PlanTask(plan, sub, TaskType::kMove, 1, TaskStatus::kFuture, 20);

@@ -407,7 +407,8 @@ TEST_F(ScenDepotRelocationTest, TheDepotTaskIsTheBasesDefendTaskInTheDepotRole)
     EXPECT_EQ(task->GetPlanTaskType(), kDepotRole);
     EXPECT_EQ(task->GetForce(), base);
     EXPECT_EQ(task->GetMissionPlan(), plan);
-    EXPECT_TRUE(plan->IsInSecondExtraTaskList(task));
+    EXPECT_TRUE(plan->ContainsListedTask(task)) << "with the mission's support tasks";
+    EXPECT_EQ(plan->FindDepotTask(&base->GetDepot()), task) << "found again by its base";
     EXPECT_EQ(task->GetPriority(), CPodFloat(3));
     EXPECT_EQ(task->GetAmmoLevel(), CPodFloat(0.75));
     EXPECT_EQ(task->GetFuelLevel(), CPodFloat(0.5));

@@ -258,6 +258,34 @@ TEST(ScenTaskTimesTest, AnHHourIsKeptWithinTheTaskAndTheEndWinsWhenTheyCross)
     EXPECT_EQ(task.GetHHour(), FPDateTime(90));
 }
 
+TEST(ScenTaskTimesTest, AFinishedTasksTimesAheadComeBackToNowAndThosePastStay)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t start, end, startAt, hHour;
+        std::int32_t wantStart, wantEnd, wantStartAt;
+    } const cases[] = {
+        {"all ahead", 130, 190, 150, 160, 100, 100, 100},
+        {"under way", 40, 190, 60, 70, 40, 100, 60},
+        {"all past", 20, 80, 30, 50, 20, 80, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask task;
+        task.SetStart(FPDateTime(c.start));
+        task.SetEnd(FPDateTime(c.end));
+        task.SetStartAtTime(FPDateTime(c.startAt));
+        task.SetHHour(FPDateTime(c.hHour));
+        task.PullTimesBackTo(FPDateTime(100));
+        EXPECT_EQ(task.GetStartTime(), FPDateTime(c.wantStart));
+        EXPECT_EQ(task.GetEndTime(), FPDateTime(c.wantEnd));
+        EXPECT_EQ(task.GetStartAtTime(), FPDateTime(c.wantStartAt));
+        // The H-hour is the start, whenever that is.
+        EXPECT_EQ(task.GetHHour(), FPDateTime(c.wantStart));
+    }
+}
+
 TEST(ScenTaskTimesTest, AnHHourIsAheadFromTwoMinutesOn)
 {
     LinkWorld world;
