@@ -132,26 +132,6 @@ inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& pla
     return out;
 }
 
-// The mission plan the unit's own staff made from its player's order of the
-// type: the plan of the unit's operation plan whose boss task, or else whose
-// mission task, is a player's task of that type. Null until the order has
-// reached the unit and its staff has planned it.
-inline ScenMissionPlan* HeadlessStaffPlanOfOrder(const ScenRealForce& unit, std::int32_t orderType)
-{
-    const ScenOpPlan* opPlan = unit.GetOpPlan();
-    if (opPlan == nullptr)
-        return nullptr;
-    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
-        ScenMissionPlan* plan = entry.Get();
-        if (plan == nullptr)
-            continue;
-        for (const ScenTask* order : {plan->GetBossTask(), plan->GetMissionTask()})
-            if (order != nullptr && order->GetTaskClass() == TaskClass::kPlayerTask && order->GetType() == orderType)
-                return plan;
-    }
-    return nullptr;
-}
-
 // What the staff's planning of the order came to: no reason to give it up
 // while its plan stands (is Current), else -1.
 inline std::int32_t HeadlessStaffPlanReason(const ScenMissionPlan& plan)
