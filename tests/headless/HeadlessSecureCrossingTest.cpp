@@ -1,4 +1,6 @@
-// The 2nd Battalion of the sample ordered to secure the ford. Its staff
+// The 2nd Battalion of the sample ordered to secure the ford, made a
+// crossing of its own for the game (the nearest otherwise is the road
+// bridge, which the staff would march to). Its staff
 // plans the mission when the order reaches it, with the battalion already
 // on the ford and dug in and the enemy known over the river, one company of
 // it far off: the mission task becomes the main body's Defend at the ford, and
@@ -18,10 +20,14 @@
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenRoute.h"
+#include "map/Map.h"
+#include "map/MapContainer.h"
+#include "map/MapLine.h"
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
@@ -59,10 +65,35 @@ struct SecureCrossingStory
     bool operator==(const SecureCrossingStory&) const = default;
 };
 
+// The map's layer of fords and crossing sites.
+constexpr std::int32_t kCrossingPointLayer = 50;
+
+// The ford made a crossing of the battalion's to secure: the map draws it,
+// but only bridges and ferries are crossings of their own from the start.
+void MakeTheFordACrossing(GameDocument& document)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    auto* layer = dynamic_cast<MapContainer*>(scenario->GetMap()->GetLayerByCode(kCrossingPointLayer));
+    ASSERT_NE(layer, nullptr);
+    MapLine* ford = nullptr;
+    for (std::size_t i = 0; i < layer->GetChildCount() && ford == nullptr; ++i)
+        if (auto* line = dynamic_cast<MapLine*>(layer->GetChild(i)); line != nullptr)
+            for (std::uint32_t p = 0; p < line->GetPointCount(); ++p)
+                if (line->GetPoint(p).IsWithinDistance(kTheFord, 300))
+                    ford = line;
+    ASSERT_NE(ford, nullptr);
+    auto* crossing = new ScenCrossingPoint();
+    document.GetScenarioDatabase().AddObject(crossing);
+    crossing->SetMapLine(ford);
+    crossing->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
+    ASSERT_EQ(crossing->GetLocation(), kTheFord);
+}
+
 // The battalion stands dug in on the ford from the start, where it holds
 // until the order reaches it.
 void HoldTheFord(GameDocument& document)
 {
+    MakeTheFordACrossing(document);
     ScenRealForce* found = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kSecuringHq);
     ASSERT_NE(found, nullptr);
     ScenRealForce& hq = *found;
