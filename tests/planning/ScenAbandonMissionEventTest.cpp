@@ -203,7 +203,7 @@ struct AttackWorld
         return event;
     }
 
-    void Execute() { Post(task, brigade)->Execute(); }
+    void Execute() { Post(task.Get(), brigade)->Execute(); }
 
     bool ReplannedNow() const { return division->GetSOPLastActionedTimes().GetLastActioned(15) == w.Now(); }
 
@@ -234,8 +234,10 @@ struct AttackWorld
     ScenRealForce* brigade = nullptr;
     ScenRealForce* battalion = nullptr;
     ScenMissionPlan* plan = nullptr;
-    ScenTask* task = nullptr;
-    ScenTask* other = nullptr;
+    // Held: the news may end the attack and delete its tasks, which the
+    // tests still read afterwards.
+    CPtr<ScenTask> task;
+    CPtr<ScenTask> other;
 };
 
 // What became of the division's attack after the news.
@@ -291,7 +293,7 @@ TEST(ScenAbandonMissionAttackTest, AnAttackWithoutAssaultGoesOnOnlyWhileAnotherL
         ASSERT_TRUE(world.plan->GetMissionTask()->LacksAssaultPhase());
         world.other->SetStatus(c.otherStatus);
         if (c.otherAlreadyGivenUp)
-            world.Post(world.other, world.battalion)->SetTime(world.w.In(5));
+            world.Post(world.other.Get(), world.battalion)->SetTime(world.w.In(5));
         if (c.missionAwayFromObjective)
             world.plan->GetMissionTask()->SetLocation({4000, 5000});
         world.Execute();
@@ -454,7 +456,7 @@ TEST(ScenAbandonMissionDelayTest, LosingAKeyPartOfADelayReplansItAndAnyOtherBeco
             EXPECT_EQ(world.plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
             EXPECT_STREQ(NameOf(OutcomeOf(world)),
                          NameOf(c.key ? AttackOutcome::Replanned : AttackOutcome::CarriesOn));
-            EXPECT_EQ(world.plan->IsInSecondExtraTaskList(world.task), !c.key);
+            EXPECT_EQ(world.plan->IsInSecondExtraTaskList(world.task.Get()), !c.key);
         }
     }
 }
