@@ -8,6 +8,7 @@
 
 #include "allocation/GetBridgeCountFunction.h"
 #include "allocation/SplitForceByReachabilityAndReasonableRangeFunction.h"
+#include "estab/EstabCapability.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -603,12 +604,16 @@ struct MovePasses
 };
 
 // The road bridge blown and the river too deep to wade in the opened
-// scenario of each pass alike; the support company carries a bridge.
+// scenario of each pass alike; the support company carries a bridge and is
+// trained to build it, so the staff keeps the far bank as the battalion's
+// goal rather than stopping it at the water.
 void MoveStoryBlowTheBridge(GameDocument& document)
 {
     HeadlessSampleBlowRoadBridge(*ScenScenario::GetCurrentScenario());
     ScenRealForce* sappers = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kMoveSappers);
-    const_cast<EstabForce*>(sappers->GetEstab())->SetEngineerValue(30);
+    auto* estab = const_cast<EstabForce*>(sappers->GetEstab());
+    estab->SetEngineerValue(30);
+    estab->GetCapability(kEstabTaskConstructBridge).SetEnabled(true);
     sappers->SetBridgeCount(1);
 }
 
