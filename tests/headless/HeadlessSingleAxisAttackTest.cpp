@@ -318,12 +318,13 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
         ScenRealForce* company = HeadlessSampleFindUnit(database, kAxisCompany);
         ASSERT_NE(company, nullptr);
         // The enemy draws back from the village and the ground before it
-        // before the order comes down: nothing holds the company up.
+        // before the order comes down, and its side knows where they went:
+        // nothing holds the company up.
         if (minute == 1)
-            HeadlessPlaceUnits(database,
-                               {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
-                                "2 Grenadier Company", "5 Grenadier Company"},
-                               Point(9600, 3000), Point(0, 150));
+            HeadlessDrawBackUnits(database,
+                                  {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company",
+                                   "3 Grenadier Company", "2 Grenadier Company", "5 Grenadier Company"},
+                                  Point(9600, 3000), Point(0, 150));
         if (story.plannedMinute < 0) {
             ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
             if (plan == nullptr || plan->GetPlanTasks().empty())

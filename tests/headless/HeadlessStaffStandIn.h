@@ -167,6 +167,20 @@ inline void HeadlessPlaceUnits(CPodDatabase& database, std::initializer_list<con
     }
 }
 
+// The named units drawn back as HeadlessPlaceUnits puts them down, and the
+// other side told where they went: its picture of each that it knew of
+// moves with the unit, so no one goes on seeing, and firing at, the ground
+// they left.
+inline void HeadlessDrawBackUnits(CPodDatabase& database, std::initializer_list<const char*> names,
+                                  FPPoint<std::int32_t> first, FPPoint<std::int32_t> step)
+{
+    HeadlessPlaceUnits(database, names, first, step);
+    for (const char* name : names)
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(database, name))
+            if (ScenIntelEnemyForce* picture = unit->GetEnemyPicture(); picture != nullptr && picture->IsOnMap())
+                picture->RefreshFromRealForce(CPodFloat(1), true);
+}
+
 // The headquarters marks for the task the cells of the enemy units its side
 // has seen within the hour within the radius of the point, nearest first:
 // what the task targets, fire called on them from as far as twice the
