@@ -307,7 +307,9 @@ void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& p
     if (minute == 1)
         HeadlessDrawBackUnits(database,
                               {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
-                               "2 Grenadier Company", "5 Grenadier Company"},
+                               "2 Grenadier Company", "5 Grenadier Company",
+                               "6 Grenadier Company", "4 Heavy Weapons Company", "8 Heavy Weapons Company",
+                               "I Battalion HQ", "II Battalion HQ"},
                               Point(9600, 3000), Point(0, 150));
     if (pass.plan == nullptr) {
         ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kAttack);
@@ -370,8 +372,8 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandO
     EXPECT_EQ(std::vector<std::int32_t>(story.rolesGiven.begin(), story.rolesGiven.begin() + 3),
               std::vector<std::int32_t>(legs.begin(), legs.begin() + 3))
         << "the advance, the reorganisation and the assault in turn, once each";
-    GTEST_SKIP() << "the leading company stalls on its advance and never takes up the final reorganisation; "
-                    "the stall is not yet mended";
+    GTEST_SKIP() << "the leading company still halts every few minutes on its advance, the enemy drawn back, "
+                    "and never takes up the final reorganisation; the cause is not yet found";
     EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
     ASSERT_GE(story.nearestAtLastLeg, 0);
     EXPECT_LT(story.nearestAtLastLeg, 300) << "a company stands on the village";

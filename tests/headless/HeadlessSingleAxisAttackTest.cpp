@@ -323,7 +323,9 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
         if (minute == 1)
             HeadlessDrawBackUnits(database,
                                   {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company",
-                                   "3 Grenadier Company", "2 Grenadier Company", "5 Grenadier Company"},
+                                   "3 Grenadier Company", "2 Grenadier Company", "5 Grenadier Company",
+                                   "6 Grenadier Company", "4 Heavy Weapons Company", "8 Heavy Weapons Company",
+                                   "I Battalion HQ", "II Battalion HQ"},
                                   Point(9600, 3000), Point(0, 150));
         if (story.plannedMinute < 0) {
             ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
@@ -390,8 +392,8 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     EXPECT_GT(story.distanceToVillageAtAssault, 500) << "short of the village";
     EXPECT_LT(story.closestToVillageInAssault, story.distanceToVillageAtAssault) << "the assault goes in";
 
-    GTEST_SKIP() << "the company's march halts again and again and falls behind the time its staff gave the "
-                    "advance; the legs come due wherever it stands";
+    GTEST_SKIP() << "the company still halts every few minutes on its advance, the enemy drawn back, and falls "
+                    "short of its forming-up point and its final reorganisation; the cause is not yet found";
     const std::vector<std::int32_t> everyLeg = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                                 PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
     EXPECT_EQ(story.rolesGiven, everyLeg);
