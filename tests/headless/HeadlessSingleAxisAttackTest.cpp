@@ -392,8 +392,8 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     EXPECT_GT(story.distanceToVillageAtAssault, 500) << "short of the village";
     EXPECT_LT(story.closestToVillageInAssault, story.distanceToVillageAtAssault) << "the assault goes in";
 
-    GTEST_SKIP() << "the company still halts every few minutes on its advance, the enemy drawn back, and falls "
-                    "short of its forming-up point and its final reorganisation; the cause is not yet found";
+    GTEST_SKIP() << "the drawn-back enemy keeps its standing posts and marches back to them (the anti-tank "
+                    "company's lies on the way): the company halts under them every few minutes and falls short";
     const std::vector<std::int32_t> everyLeg = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                                 PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
     EXPECT_EQ(story.rolesGiven, everyLeg);

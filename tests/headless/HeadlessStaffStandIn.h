@@ -168,9 +168,9 @@ inline void HeadlessPlaceUnits(CPodDatabase& database, std::initializer_list<con
 }
 
 // The named units drawn back as HeadlessPlaceUnits puts them down, and the
-// other side told where they went: its picture of each that it knew of
-// moves with the unit, so no one goes on seeing, and firing at, the ground
-// they left.
+// other side's picture of each that it knew of brought up to date at once
+// (it shows where the unit is bound), rather than left where it was first
+// seen. A unit still bound for its old post is shown there, and goes back.
 inline void HeadlessDrawBackUnits(CPodDatabase& database, std::initializer_list<const char*> names,
                                   FPPoint<std::int32_t> first, FPPoint<std::int32_t> step)
 {
