@@ -372,10 +372,10 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandO
     EXPECT_EQ(std::vector<std::int32_t>(story.rolesGiven.begin(), story.rolesGiven.begin() + 3),
               std::vector<std::int32_t>(legs.begin(), legs.begin() + 3))
         << "the advance, the reorganisation and the assault in turn, once each";
-    GTEST_SKIP() << "the drawn-back enemy keeps its standing posts and marches back to them: the leading company "
-                    "halts under them every few minutes and never takes up the final reorganisation";
-    EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
     ASSERT_GE(story.nearestAtLastLeg, 0);
     EXPECT_LT(story.nearestAtLastLeg, 300) << "a company stands on the village";
+    GTEST_SKIP() << "no company takes up the final reorganisation, likely the single-axis game's lapse: the "
+                    "assault's end is put off while the reorganisation's time passes";
+    EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
 }
 } // namespace
