@@ -318,12 +318,15 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
         ScenRealForce* company = HeadlessSampleFindUnit(database, kAxisCompany);
         ASSERT_NE(company, nullptr);
         // The enemy draws back from the village and the ground before it
-        // before the order comes down: nothing holds the company up.
+        // before the order comes down, and its side knows where they went:
+        // nothing holds the company up.
         if (minute == 1)
-            HeadlessPlaceUnits(database,
-                               {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
-                                "2 Grenadier Company", "5 Grenadier Company"},
-                               Point(9600, 3000), Point(0, 150));
+            HeadlessDrawBackUnits(database,
+                                  {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company",
+                                   "3 Grenadier Company", "2 Grenadier Company", "5 Grenadier Company",
+                                   "6 Grenadier Company", "4 Heavy Weapons Company", "8 Heavy Weapons Company",
+                                   "I Battalion HQ", "II Battalion HQ"},
+                                  Point(9600, 3000), Point(0, 150));
         if (story.plannedMinute < 0) {
             ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
             if (plan == nullptr || plan->GetPlanTasks().empty())
@@ -389,11 +392,11 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     EXPECT_GT(story.distanceToVillageAtAssault, 500) << "short of the village";
     EXPECT_LT(story.closestToVillageInAssault, story.distanceToVillageAtAssault) << "the assault goes in";
 
-    GTEST_SKIP() << "the company's march halts again and again and falls behind the time its staff gave the "
-                    "advance; the legs come due wherever it stands";
     const std::vector<std::int32_t> everyLeg = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                                 PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
-    EXPECT_EQ(story.rolesGiven, everyLeg);
     EXPECT_LT(story.distanceToFupAtAssault, 300) << "the company stands at its forming-up point when it goes in";
+    GTEST_SKIP() << "the assault's end is put off twice and the final reorganisation's time passes meanwhile: the "
+                    "company goes on to the next task without it";
+    EXPECT_EQ(story.rolesGiven, everyLeg);
 }
 } // namespace

@@ -167,6 +167,25 @@ inline void HeadlessPlaceUnits(CPodDatabase& database, std::initializer_list<con
     }
 }
 
+// The named units drawn back as HeadlessPlaceUnits puts them down, each
+// holding where it now stands (its task's place moves with it, else it
+// marches back to its old post), and the other side's picture of each that
+// it knew of brought up to date at once rather than left on the old post.
+inline void HeadlessDrawBackUnits(CPodDatabase& database, std::initializer_list<const char*> names,
+                                  FPPoint<std::int32_t> first, FPPoint<std::int32_t> step)
+{
+    HeadlessPlaceUnits(database, names, first, step);
+    for (const char* name : names)
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(database, name)) {
+            if (ScenTask* task = unit->GetTask()) {
+                task->SetLocation(unit->GetLocation());
+                task->ResetRoute();
+            }
+            if (ScenIntelEnemyForce* picture = unit->GetEnemyPicture(); picture != nullptr && picture->IsOnMap())
+                picture->RefreshFromRealForce(CPodFloat(1), true);
+        }
+}
+
 // The headquarters marks for the task the cells of the enemy units its side
 // has seen within the hour within the radius of the point, nearest first:
 // what the task targets, fire called on them from as far as twice the
