@@ -1214,11 +1214,12 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // staff plans its march and forms it up, and each unit moves in the
     // formation its task's doctrine chose for it rather than in column. A
     // march halts when it sees a threat ahead, so the anti-tank guns and the
-    // grenadiers at the bridge's far end are elsewhere from the start: by the
-    // refresh at 99 minutes the 1st Tank Company, sent onto the bridge's east
+    // grenadiers at the bridge's far end are elsewhere from the start. The
+    // company forms up for a quarter of an hour before it sets off, so by the
+    // refresh at 110 minutes the 1st Tank Company, sent onto the bridge's east
     // end instead of beyond, stands there, having crossed the bridge's
     // westmost cell on its way.
-    settings.minutes = 100;
+    settings.minutes = 111;
     settings.beforeStart = [](GameDocument& document) {
         HeadlessGameClearSky(document);
         HeadlessPlaceUnits(document.GetScenarioDatabase(), {"1 Anti-Tank Company", "3 Grenadier Company"},
