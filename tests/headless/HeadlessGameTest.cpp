@@ -1027,8 +1027,11 @@ TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
     // the enemy, whose fire would stop the companies short of the town. On
     // foot they make 25 m a minute over open ground (3 km/h at half pace),
     // the tanks 5 km/h, after the quarter of an hour the orders take to come
-    // down.
-    settings.minutes = 220;
+    // down and the quarter of an hour each company forms up. F Company, the
+    // last in, arrives before two hours are out; low in morale, it falls back
+    // from its ground once the enemy comes near, so the game ends while all
+    // four still stand where they were sent.
+    settings.minutes = 160;
     settings.plan = HeadlessPlan::Parse(R"({ "orders": [
         { "unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000]] },
         { "unit": "B Company", "task": "Move", "waypoints": [[4500, 4000]] },
