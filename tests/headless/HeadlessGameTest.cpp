@@ -1027,8 +1027,11 @@ TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
     // the enemy, whose fire would stop the companies short of the town. On
     // foot they make 25 m a minute over open ground (3 km/h at half pace),
     // the tanks 5 km/h, after the quarter of an hour the orders take to come
-    // down.
-    settings.minutes = 220;
+    // down and the quarter of an hour each company forms up. F Company, the
+    // last in, arrives before two hours are out; low in morale, it falls back
+    // from its ground once the enemy comes near, so the game ends while all
+    // four still stand where they were sent.
+    settings.minutes = 160;
     settings.plan = HeadlessPlan::Parse(R"({ "orders": [
         { "unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000]] },
         { "unit": "B Company", "task": "Move", "waypoints": [[4500, 4000]] },
@@ -1214,11 +1217,12 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // staff plans its march and forms it up, and each unit moves in the
     // formation its task's doctrine chose for it rather than in column. A
     // march halts when it sees a threat ahead, so the anti-tank guns and the
-    // grenadiers at the bridge's far end are elsewhere from the start: by the
-    // refresh at 99 minutes the 1st Tank Company, sent onto the bridge's east
+    // grenadiers at the bridge's far end are elsewhere from the start. The
+    // company forms up for a quarter of an hour before it sets off, so by the
+    // refresh at 110 minutes the 1st Tank Company, sent onto the bridge's east
     // end instead of beyond, stands there, having crossed the bridge's
     // westmost cell on its way.
-    settings.minutes = 100;
+    settings.minutes = 111;
     settings.beforeStart = [](GameDocument& document) {
         HeadlessGameClearSky(document);
         HeadlessPlaceUnits(document.GetScenarioDatabase(), {"1 Anti-Tank Company", "3 Grenadier Company"},
