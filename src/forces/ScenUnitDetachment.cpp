@@ -3,6 +3,7 @@
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "forces/GameAnimForce.h"
@@ -371,6 +372,11 @@ void DetachUnit(ScenRealForce* unit, bool deactivating)
         if (status != kScenForceInactive && status != kScenForceDestroyed)
             group->RemoveForce(unit);
     }
+    // A formation's sub-group has no single head: it loses the unit, or the
+    // formation would go on placing and ordering a unit that is gone.
+    for (const CPtr<ScenFormationSubGroup>& group : CPodObjectsOf<ScenFormationSubGroup>(*database))
+        if (!group->IsEmpty() && group->ContainsForce(unit))
+            group->RemoveForce(unit);
     if (!records.empty())
         ReplanAfterUnitLoss(records, unit, deactivating);
 }

@@ -1,5 +1,7 @@
 #include "headless/HeadlessGame.h"
 
+#include "planning/ScenMissionPlan.h"
+
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
@@ -16,6 +18,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
+#include "planning/ScenMissionPlan.h"
 #include "headless/HeadlessFiles.h"
 #include "headless/HeadlessWorkingFile.h"
 #include "map/MapPodDatabase.h"
@@ -550,9 +553,16 @@ void HeadlessGame::ReadOrderOutcomes(Session& session, Summary& summary)
         const ScenTask* task = orders != nullptr ? orders->FindTaskByNumber(outcome.taskNumber) : nullptr;
         outcome.taskInGame = task != nullptr;
         outcome.taskType = task != nullptr ? task->GetType() : -1;
-        if (task != nullptr)
-            outcome.route.assign(task->GetRoutePoints().begin(), task->GetRoutePoints().end());
         const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(session.document, outcome.unit);
+        // The unit's staff carries the order out by a task of its own, planned
+        // from it: while the unit is on that, its route is the one followed.
+        const ScenTask* followed = task;
+        if (!units.empty() && task != nullptr)
+            if (const ScenTask* own = units.front()->GetTask())
+                if (const ScenMissionPlan* plan = own->GetMissionPlan(); plan != nullptr && plan->GetBossTask() == task)
+                    followed = own;
+        if (followed != nullptr)
+            outcome.route.assign(followed->GetRoutePoints().begin(), followed->GetRoutePoints().end());
         if (!units.empty()) {
             outcome.to = units.front()->GetLocation();
             outcome.deployment = units.front()->GetDeployment();

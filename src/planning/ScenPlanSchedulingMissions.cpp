@@ -5,6 +5,7 @@
 
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
+#include "planning/EnsureOpPlan.h"
 
 #include "allocation/PlanTaskQueries.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -177,9 +178,7 @@ ScenMissionPlan* ScenPlanScheduling::PlanStandingMission(int checkMode, int chec
                                                          const FPPoint<std::int32_t>& location)
 {
     ScenRealForce* unit = group != nullptr && group->GetHead() != nullptr ? group->GetHead() : m_owner;
-    // A unit without an operation plan has no staff to plan with: it stays
-    // as it is.
-    if (m_owner == nullptr || unit == nullptr || m_owner->GetOpPlan() == nullptr)
+    if (m_owner == nullptr || unit == nullptr || EnsureOpPlan(*m_owner) == nullptr)
         return nullptr;
     if (taskType == TaskType::kHold && unit->IsStatic() && unit->CanBombard())
         taskType = TaskType::kOnCallSupport;

@@ -3,6 +3,7 @@
 // plans' statuses.
 
 #include "planning/ScenPlanScheduling.h"
+#include "planning/EnsureOpPlan.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -76,19 +77,6 @@ void OrdersDropPlans(ScenRealForce& unit, Test&& test)
     }
 }
 
-// The unit's next own task among the orders: Current or Future, the unit's,
-// not yet ended; the earliest start wins and the first of equal starts stays.
-ScenTask* OrdersFindNextOwnOrder(const std::vector<ScenTask*>& tasks, const ScenRealForce* owner, FPDateTime now)
-{
-    ScenTask* next = nullptr;
-    for (ScenTask* task : tasks) {
-        if (task == nullptr || task->GetForce() != owner || task->GetEndTime() < now || !OrdersIsLive(*task))
-            continue;
-        if (next == nullptr || task->GetStartTime() < next->GetStartTime())
-            next = task;
-    }
-    return next;
-}
 } // namespace
 
 void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* versions, ScenRealForce* sender,
@@ -97,7 +85,9 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     if (m_owner == nullptr)
         return;
     const FPDateTime now = OrdersNow();
-    ScenOpPlan* opPlan = m_owner->GetOpPlan();
+    // Every unit plans through a staff of its own; a game saved before units
+    // all had one gives it one here.
+    ScenOpPlan* opPlan = EnsureOpPlan(*m_owner);
     MissionList missionsBefore;
     CollectCurrentMissions(missionsBefore);
     std::vector<ScenTask*> heldBossTasks;
@@ -147,18 +137,6 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     MissionList missionsAfter;
     CollectCurrentMissions(missionsAfter, &missionsToPlan);
 
-    // A unit without an operation plan of its own takes no mission: it
-    // starts the player's order due now itself; one that starts later waits.
-    if (opPlan == nullptr && source == kOrdersFromPlayer) {
-        ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
-        if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
-            return;
-        const std::int32_t result =
-            next->GetTimestamp() == now || m_owner->GetTask() != next ? PlanFormation(*next, 0) : ProcessTask(next, false);
-        if (result == AbandonReason::kNotAbandoned)
-            m_owner->GetActionHistory().RecordAction(now, kOrdersPlayerOrdersAction);
-        return;
-    }
     // No current mission: the headquarters holds where it stands until the
     // next one is due, its command gathered for that one.
     if (missionsAfter.empty()) {

@@ -14,6 +14,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
+#include "planning/EnsureOpPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReassessTaskEvent.h"
@@ -204,7 +205,8 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
     for (ScenRealForce* force : forces) {
-        ScenOpPlan* opPlan = force->GetOpPlan();
+        // Every unit on the map plans its own missions.
+        ScenOpPlan* opPlan = EnsureOpPlan(*force);
         // Each headquarters plans with what it commands on the map.
         if (opPlan != nullptr && onMapGroup != nullptr)
             if (ScenForceGroup* planGroup = ScenStartEnsureOpPlanGroup(*opPlan))

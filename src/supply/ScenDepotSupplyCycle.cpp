@@ -73,6 +73,13 @@ FPDuration ScenCycleClamp(FPDuration value, std::int32_t lo, std::int32_t hi)
     return std::clamp(value, FPDuration(lo), FPDuration(hi));
 }
 
+// True when the stock holds none of anything the load asks for.
+bool ScenCycleNothingToIssue(const ScenDump& load, const ScenDump& stock)
+{
+    return std::min(load.GetFuel(), stock.GetFuel()) <= 0 && std::min(load.GetBasics(), stock.GetBasics()) <= 0 &&
+           std::min(load.GetAmmo(), stock.GetAmmo()) <= 0;
+}
+
 bool ScenCycleIsTransport(const EstabVehicle* vehicle)
 {
     const std::int32_t type = vehicle != nullptr ? vehicle->GetVehicleType() : -1;
@@ -326,6 +333,11 @@ void ScenDepot::DespatchRequests(bool daily, FPDuration toNightfall, std::int32_
             request->SetState(ScenResupplyRequest::kSuspendedNoTransport);
             continue;
         }
+        // A load the depot holds none of (fuel wanted, the stock dry of it)
+        // would send an empty column that still closes the request: the
+        // request waits for stock to come in instead.
+        if (entryPoint == nullptr && ScenCycleNothingToIssue(load, m_stock))
+            continue;
         // Earlier columns of this pass may have taken every vehicle that
         // could carry this load, or every spare man to drive one. A column
         // without vehicles would carry nothing and still close the request:

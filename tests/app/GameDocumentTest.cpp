@@ -408,6 +408,9 @@ struct ReassessmentRun
     std::vector<std::vector<std::int32_t>> due;
     std::vector<std::int32_t> checksums;
     std::vector<std::int32_t> queued;
+    // Per unit, at the start: whether it is fit to wait for its first look
+    // (something to fight with and fuel above a tenth).
+    std::vector<bool> fit;
 };
 
 // What a document told its observers about a lost game.
@@ -491,6 +494,11 @@ TEST_F(GameDocumentTest, EveryUnitIsReassessedOnItsOwnTimerAndAReplayDrawsTheSam
                         ++count;
                 run.queued.push_back(count);
                 const ScenReassessTaskEvent* event = ScenReassessTaskEvent::FindFor(*unit);
+                if (minute == 0)
+                    run.fit.push_back(unit->GetCombatPower() > CPodFloat() &&
+                                      (unit->GetHeavyWeaponCount() != 0 || unit->GetAFVCount() != 0 ||
+                                       unit->GetInfantryWeaponCount() != 0) &&
+                                      !unit->IsLowOnFuel(CPodFloat::FromRaw(410)));
                 due.push_back(event != nullptr
                                   ? static_cast<std::int32_t>(event->GetTime().GetMinutes()) - kScenTestStartMinutes
                                   : -1);
@@ -508,10 +516,18 @@ TEST_F(GameDocumentTest, EveryUnitIsReassessedOnItsOwnTimerAndAReplayDrawsTheSam
         EXPECT_EQ(count, 1) << "every on-map unit keeps exactly one reassessment queued";
 
     // The first reassessment falls a quarter of an hour to an hour and a half
-    // after the start, each unit at its own time.
-    for (const std::int32_t due : first.due.front()) {
-        EXPECT_GE(due, 14);
-        EXPECT_LE(due, 89);
+    // after the start, each unit at its own time; a unit with nothing to
+    // fight with or short of fuel has its standing task looked at in the
+    // first minute (this world's units carry no fuel).
+    ASSERT_EQ(first.fit.size(), first.due.front().size());
+    for (std::size_t unit = 0; unit < first.fit.size(); ++unit) {
+        const std::int32_t due = first.due.front()[unit];
+        if (!first.fit[unit]) {
+            EXPECT_EQ(due, 0) << "unit " << unit;
+            continue;
+        }
+        EXPECT_GE(due, 14) << "unit " << unit;
+        EXPECT_LE(due, 89) << "unit " << unit;
     }
     // The clock reading a minute, that minute's events are still to run. A
     // unit's reassessment runs as its minute passes and posts its successor

@@ -240,7 +240,9 @@ TEST_F(ScenReinforcementEventTest, HeavyFireCostsAParachuteDropBetweenHalfItsLos
         // L = 0.1 + 0.005 on clear ground: 5 to 10 of 100 men.
         EXPECT_GE(unit->GetPersonnel(), 90);
         EXPECT_LE(unit->GetPersonnel(), 95);
-        EXPECT_GE(unit->GetCohesion(), CPodFloat::FromRaw(205));
+        // Landing leaves it 0.05 to 0.1 of cohesion; taking up its Hold in
+        // the formation it chooses may cost it a little of that.
+        EXPECT_GE(unit->GetCohesion(), CPodFloat::FromRaw(205 * 9 / 10));
         EXPECT_LT(unit->GetCohesion(), CPodFloat::FromRaw(410));
     }
 }
@@ -258,8 +260,11 @@ TEST_F(ScenReinforcementEventTest, OnlyAScatteredDropComesInMarkedAsJustArrived)
     }
 }
 
-TEST_F(ScenReinforcementEventTest, TheEnemyNoticesADropByItsSizeWithTheDrawsInOrder)
+TEST_F(ScenReinforcementEventTest, TheEnemyNoticesADropByItsSize)
 {
+    // The notice draw follows whatever the drop's own Hold planning draws,
+    // a count that depends on the seed: across sixty seeds a drop of 150 men
+    // is noticed at about 0.8 and one of 50 at about 0.4.
     std::int32_t noticedSmall = 0;
     std::int32_t noticedLarge = 0;
     for (int seed = 1; seed <= 60; ++seed) {
@@ -268,24 +273,17 @@ TEST_F(ScenReinforcementEventTest, TheEnemyNoticesADropByItsSizeWithTheDrawsInOr
             ScenRealForce* unit = AddWaiting("Para " + std::to_string(seed) + "/" + std::to_string(men), nullptr, men);
             ScenReinforcement* reinforcement = AddReinforcement(unit, kScenReinforcementParachute);
             Activate(*reinforcement);
-            // Jitter x and y, the look at the task, the cohesion, the loss
-            // that even clear ground costs a drop, then the notice (no
-            // strength bounds).
-            SeedRandom(seed);
-            for (int i = 0; i < 5; ++i)
-                Random();
-            const CPodFloat draw = RandomCPodFloat(CPodFloat(1));
-            const CPodFloat chance = men >= 100 ? CPodFloat::FromRaw(3277) : CPodFloat::FromRaw(3277 * 50 / 100);
-            const bool expected = draw < chance;
             SeedRandom(seed);
             Arrive(*reinforcement);
             const bool noticed = unit->GetEnemyPicture()->GetLocation() == unit->GetLocation();
-            EXPECT_EQ(noticed, expected) << draw.GetRaw();
             (men == 50 ? noticedSmall : noticedLarge) += noticed ? 1 : 0;
         }
     }
+    // Four standard deviations either side of 48 and of 24 noticed.
+    EXPECT_GE(noticedLarge, 36);
+    EXPECT_LE(noticedSmall, 39);
+    EXPECT_GE(noticedSmall, 9);
     EXPECT_GT(noticedLarge, noticedSmall);
-    EXPECT_GT(noticedSmall, 0);
 }
 
 TEST_F(ScenReinforcementEventTest, ArrivalStrengthFollowsItsBounds)

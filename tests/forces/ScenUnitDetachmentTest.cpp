@@ -431,6 +431,23 @@ TEST_F(ScenUnitDetachmentTest, GroupsWhoseHeadIsOutOfPlayKeepTheLostUnit)
     }
 }
 
+// A formation's sub-group, of a class of its own, holds units side by side: the lost
+// unit leaves it, so the formation orders no unit that is gone.
+TEST_F(ScenUnitDetachmentTest, AFormationSubGroupLosesTheUnitItsOthersStay)
+{
+    auto* subGroup = world.Add<ScenFormationSubGroup>();
+    ScenForceGroup infantry;
+    infantry.SetRootForce(world.infantry);
+    ScenForceGroup tanks;
+    tanks.SetRootForce(world.tanks);
+    subGroup->AddGroup(infantry);
+    subGroup->AddGroup(tanks);
+    ASSERT_TRUE(subGroup->ContainsForce(world.infantry));
+    world.infantry->Destroy(kScenRemovalKilled);
+    EXPECT_FALSE(subGroup->ContainsForce(world.infantry));
+    EXPECT_TRUE(subGroup->ContainsForce(world.tanks));
+}
+
 // Once the game is over only the unit's own links go: no command passes and
 // no plan is repaired.
 TEST_F(ScenUnitDetachmentTest, AFinishedGameIsNotReplanned)

@@ -37,12 +37,12 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first eight seeds the attackers lose between 49
-// and 101 men, and at seeds 1, 2, 3, 6 and 7 none of their units breaks
-// apart. This seed's day holds the whole story on both sides; when the rules
-// change what the draws decide, the story is looked for again among the
-// first seeds.
-constexpr std::int32_t kStorySeed = 4;
+// day's draws: across the first twelve seeds the attackers lose between 55
+// and 192 men, and at seeds 2, 4, 5, 7 and 9 to 12 one side or the other
+// has no unit broken apart. This seed's day holds the whole story on both
+// sides; when the rules change what the draws decide, the story is looked
+// for again among the first seeds.
+constexpr std::int32_t kStorySeed = 1;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {

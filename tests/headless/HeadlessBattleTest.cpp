@@ -255,11 +255,16 @@ TEST(HeadlessBattleReportTest, TheBattleLinesNameEachCauseWithLossesAndNoneWitho
 TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndEveryUnitsEstablishment)
 {
     settings.plan = HeadlessPlan::Load(kBattleSampleSource / "plan.json");
-    const std::size_t orders = settings.plan->GetOrders().size();
     settings.minutes = 6 * 60;
     const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
     HeadlessGame::Summary first;
     ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
+    // The orders still in the game when it was saved (a unit lost in the
+    // fighting takes its orders with it).
+    const auto orders = static_cast<std::size_t>(std::count_if(
+        first.orders.begin(), first.orders.end(),
+        [](const HeadlessGame::OrderOutcome& order) { return order.taskInGame; }));
+    EXPECT_GT(orders, 0U);
 
     // The orders come back with the saved game: no plan is given again.
     settings.plan.reset();

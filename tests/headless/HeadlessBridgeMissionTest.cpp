@@ -8,6 +8,7 @@
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -100,53 +101,6 @@ void BridgeDamageTheFord(GameDocument& document)
     sappers->SetLocation(kBridgeSappersAt);
 }
 
-// The unit's op plan; one of its own over it and the units below it when it
-// has none yet, as the game's start gives every unit on the map.
-ScenOpPlan* BridgeOpPlanOf(CPodDatabase& database, ScenRealForce& unit)
-{
-    if (ScenOpPlan* own = unit.GetOpPlan())
-        return own;
-    auto* opPlan = new ScenOpPlan();
-    database.AddObject(opPlan);
-    opPlan->SetHQ(&unit);
-    auto* group = new ScenForceGroup();
-    database.AddObject(group);
-    group->SetRootForceAndSubordinates(&unit);
-    opPlan->SetForceGroup(group);
-    unit.SetOpPlan(opPlan);
-    return opPlan;
-}
-
-// A mission of the unit for the order, as the staff's mission creation will
-// make it: the unit its subject, its groups the unit and (when asked) the
-// units below it, the order its objective and mission task; current, in the
-// unit's op plan, and bound to the crossing nearest its place.
-ScenMissionPlan* BridgeMissionFor(CPodDatabase& database, ScenRealForce& unit, ScenTask& order, bool withSubordinates,
-                                  bool coreAlone)
-{
-    auto* plan = new ScenMissionPlan();
-    database.AddObject(plan);
-    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                        &ScenMissionPlan::SetMainForceGroup}) {
-        auto* group = new ScenForceGroup();
-        database.AddObject(group);
-        if (withSubordinates && !(coreAlone && setter == &ScenMissionPlan::SetCoreForceGroup))
-            group->SetRootForceAndSubordinates(&unit);
-        else
-            group->SetRootForce(&unit);
-        (plan->*setter)(group);
-    }
-    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
-    plan->SetObjectiveTask(&order);
-    plan->SetMissionTask(&order);
-    plan->SetPendingMissionTask(&order);
-    ScenOpPlan* opPlan = BridgeOpPlanOf(database, unit);
-    opPlan->AddMissionPlan(plan);
-    plan->SetOpPlan(opPlan);
-    plan->RegisterWithCrossingPoint();
-    return plan;
-}
-
 // Whether a move of the unit to the point would go over the river at the
 // ford, and whether by the road bridge; planned on a move made for it and
 // deleted again.
@@ -193,6 +147,7 @@ struct BridgeStory
     std::int32_t builtMinute = -1;
     std::int32_t classAtEnd = -1;
     BridgeWayOver after;
+    std::int32_t restOrderMinute = -1;
     std::int32_t restReason = -1;
     bool restsAtOnce = false;
     bool restMoves = true;
@@ -213,23 +168,23 @@ struct BridgePasses
     }
 };
 
-// The headquarters' plan checked; the tasks it made for the sappers and
-// for itself started, in place of the staff's passing them down.
-void BridgePlanTheCrossing(CPodDatabase& database, ScenScenario& scenario, BridgeStory& story, ScenRealForce& hq,
-                           ScenTask& order)
+// What the headquarters' own staff made of the order, read the first minute
+// its plan has tasks.
+void BridgeReadTheCrossing(CPodDatabase& database, ScenScenario& scenario, BridgeStory& story, ScenRealForce& hq,
+                           const ScenMissionPlan& plan)
 {
     ScenRealForce* sappers = HeadlessSampleFindUnit(database, kBridgeSappers);
     ASSERT_NE(sappers, nullptr);
+    const ScenTask* order = HeadlessStaffOrderOf(plan);
+    ASSERT_NE(order, nullptr);
     story.before = BridgeMoveOver(*sappers, kBridgeFarBank);
-    ScenMissionPlan* plan = BridgeMissionFor(database, hq, order, true, false);
     ScenCrossingPoint* ford = scenario.FindNearestCrossingPoint(kBridgeFord);
-    story.bridgeReason =
-        PlanDoctrine::GetDoctrineForTask(order)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
-    ScenTask* defend = plan->FindTaskByType(TaskType::kDefend, true);
-    ScenTask* bridge = plan->FindTaskByType(TaskType::kConstructBridge, true);
+    story.bridgeReason = HeadlessStaffPlanReason(plan);
+    const ScenTask* defend = plan.FindTaskByType(TaskType::kDefend, true);
+    const ScenTask* bridge = plan.FindTaskByType(TaskType::kConstructBridge, true);
     if (defend != nullptr) {
         bool companies = defend->GetForce() == &hq && !defend->GetForceGroup()->ContainsForce(sappers) &&
-                         defend->GetLocation() == order.GetLocation();
+                         defend->GetLocation() == order->GetLocation();
         for (const char* name : kBridgeCompanies)
             companies = companies && defend->GetForceGroup()->ContainsForce(HeadlessSampleFindUnit(database, name));
         story.hqDefendsTheSiteWithItsCompanies = companies;
@@ -240,24 +195,20 @@ void BridgePlanTheCrossing(CPodDatabase& database, ScenScenario& scenario, Bridg
                                   ford != nullptr && bridge->GetCrossingPoint() == ford &&
                                   bridge->GetBridgeClass() == ScenCrossingPoint::kLightRoadBridge &&
                                   bridge->GetPlanTaskType() == kBridgeRoleConstructBridge;
-    // The sappers' staff takes the task as its mission and starts it; the
-    // headquarters starts its own defence of the site.
-    BridgeMissionFor(database, *sappers, *bridge, false, true);
-    sappers->GetPlanScheduling().PlanFormation(*bridge, 0);
-    if (defend != nullptr)
-        hq.GetPlanScheduling().PlanFormation(*defend, 0);
 }
 
-void BridgePlanTheRest(CPodDatabase& database, BridgeStory& story, ScenRealForce& hq, ScenTask& order)
+void BridgeReadTheRest(BridgeStory& story, ScenRealForce& hq, const ScenMissionPlan& plan, std::int32_t planMinute,
+                       std::int32_t orderMinute)
 {
-    ScenMissionPlan* plan = BridgeMissionFor(database, hq, order, true, true);
-    story.restReason =
-        PlanDoctrine::GetDoctrineForTask(order)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
-    const ScenTask* rest = plan->FindTaskByType(TaskType::kRest, true);
-    story.restsAtOnce = rest != nullptr && rest != &order && rest->GetForce() == &hq &&
-                        rest->GetStartTime() == ScenScenario::GetCurrentScenario()->GetCurrentTime() +
+    story.restReason = HeadlessStaffPlanReason(plan);
+    const ScenTask* order = HeadlessStaffOrderOf(plan);
+    const ScenTask* rest = plan.FindTaskByType(TaskType::kRest, true);
+    // At once: the staff plans the rest the minute the order reaches it,
+    // to begin no later than the minute after.
+    story.restsAtOnce = rest != nullptr && rest != order && rest->GetForce() == &hq && planMinute == orderMinute &&
+                        rest->GetStartTime() <= ScenScenario::GetCurrentScenario()->GetCurrentTime() +
                                                     FPDuration::FromMinutes(1);
-    story.restMoves = plan->FindTaskByType(TaskType::kMove, true) != nullptr;
+    story.restMoves = plan.FindTaskByType(TaskType::kMove, true) != nullptr;
 }
 
 using HeadlessBridgeMissionTest = HeadlessSampleTest;
@@ -285,12 +236,17 @@ TEST_F(HeadlessBridgeMissionTest, SappersBridgeTheWreckedFordWhileTheBattalionDe
         ScenRealForce* resting = HeadlessSampleFindUnit(database, kRestingHq);
         ASSERT_NE(hq, nullptr);
         ASSERT_NE(resting, nullptr);
-        if (ScenTask* order = hq->GetTask();
-            story.bridgeReason < 0 && order != nullptr && order->GetType() == TaskType::kConstructBridge)
-            BridgePlanTheCrossing(database, scenario, story, *hq, *order);
-        if (ScenTask* order = resting->GetTask();
-            story.restReason < 0 && order != nullptr && order->GetType() == TaskType::kRest)
-            BridgePlanTheRest(database, story, *resting, *order);
+        // Each order is read from the plan its headquarters' own staff
+        // makes when the order reaches it.
+        if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kConstructBridge);
+            story.bridgeReason < 0 && plan != nullptr && plan->CountPlanTasks() > 0)
+            BridgeReadTheCrossing(database, scenario, story, *hq, *plan);
+        if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*resting, TaskType::kRest);
+            plan != nullptr && story.restOrderMinute < 0)
+            story.restOrderMinute = minute;
+        if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*resting, TaskType::kRest);
+            story.restReason < 0 && plan != nullptr && plan->CountPlanTasks() > 0)
+            BridgeReadTheRest(story, *resting, *plan, minute, story.restOrderMinute);
 
         if (story.builtMinute < 0 && ford->GetCrossingClass() >= ScenCrossingPoint::kLightRoadBridge) {
             story.builtMinute = minute;

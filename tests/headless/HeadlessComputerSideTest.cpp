@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -54,11 +55,12 @@ ScenSide* ComputerSideOf(ScenScenario& scenario)
 }
 } // namespace
 
-// Without a plan the computer's units stand idle under fire; with one they
-// defend and hold where it puts them, fire back, and the attackers lose men
-// to their fire. The orders are in the recording: its replay alone, given no
+// Without a plan the computer's units hold where they stand in the standing
+// missions their own staffs give them; with one they defend and hold where
+// it puts them. Either way they fire back and the attackers lose men to
+// their fire. The orders are in the recording: its replay alone, given no
 // plan, reaches the same end.
-TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfTheirPlanAndTheRecordingHoldsThem)
+TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackInTheirOwnMissionsOrThePlansAndTheRecordingHoldsThem)
 {
     for (const bool withPlan : {false, true}) {
         SCOPED_TRACE(withPlan);
@@ -74,8 +76,8 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfThe
         EXPECT_GT(computer.menLost, 0);
         if (!withPlan) {
             EXPECT_EQ(summary.computerOrders, 0);
-            EXPECT_EQ(computer.roundsFired, 0);
-            EXPECT_EQ(human.menLost, 0);
+            EXPECT_GT(computer.roundsFired, 0);
+            EXPECT_GT(human.menLostByCause[0], 0) << "to the defenders' fire";
             continue;
         }
         EXPECT_EQ(summary.computerOrders,
@@ -269,9 +271,15 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsNeverFireAtOrReactToUnitsItsPi
     // The attack came and hurt: there was something to react to.
     EXPECT_GT(computer.menLost, 0);
     EXPECT_GT(human.roundsFired, 0);
-    // Nothing came back.
+    // Nothing came back: the defenders spent not a round, and no attacker
+    // fell to fire (their own nerve, and their own guns still shelling the
+    // positions they reach, may cost them a few).
     EXPECT_EQ(computer.roundsFired, 0);
-    EXPECT_EQ(human.menLost, 0);
+    for (std::size_t cause = 0; cause < human.menLostByCause.size(); ++cause) {
+        const std::string_view name = HeadlessGame::kPersonnelLossCauses[cause];
+        if (name != "collapse" && name != "bombardment")
+            EXPECT_EQ(human.menLostByCause[cause], 0) << name;
+    }
     EXPECT_EQ(human.vehiclesLost, 0);
     EXPECT_TRUE(known.empty()) << *known.begin();
     EXPECT_TRUE(threatened.empty()) << *threatened.begin();

@@ -1,11 +1,12 @@
-// A Defend of the town ordered to a battalion headquarters: its staff, on
-// the first minute the order stands (more than its close range from the
-// town), plans the core group's move there; once there, the Defend itself,
-// with the units short of fuel left to defend where they stand. The
-// battalion arrives and digs in, and the replay sees the same.
+// A Defend of the town ordered to a battalion headquarters: once the order
+// reaches it and its own staff takes it up (more than its close range from
+// the town), the staff plans the core group's move there; once there, the
+// Defend itself, with the units short of fuel left to defend where they
+// stand. The battalion arrives and digs in, and the replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
@@ -106,8 +107,13 @@ TEST_F(HeadlessDefendMissionTest, ABattalionOrderedToDefendTheTownMovesThereDefe
         ASSERT_NE(hq, nullptr);
         ASSERT_NE(dry, nullptr);
         story.finalDeployment = hq->GetDeployment();
-        ScenTask* order = hq->GetTask();
-        if (order == nullptr || order->GetType() != TaskType::kDefend)
+        // The order counts from the minute it reaches the headquarters and
+        // its own staff takes it up.
+        const ScenMissionPlan* staffPlan = HeadlessStaffPlanOfOrder(*hq, TaskType::kDefend);
+        if (staffPlan == nullptr)
+            return;
+        ScenTask* order = HeadlessStaffOrderOf(*staffPlan);
+        if (order == nullptr)
             return;
         if (story.firstReason < 0) {
             story.firstMinute = minute;

@@ -1,9 +1,9 @@
 // Two battalion headquarters of the sample given missions of giving ground:
 // the 2nd Battalion to delay an enemy coming over the ford, in front of it,
-// and the 3rd to withdraw to the west. Their staffs plan them on the first
-// minute the orders stand: the delay as two blocking positions and a reserve
-// (or one position), the withdrawal as a defence at the new place covered by
-// a rearguard. When the enemy closes on the forward position, the blocking
+// and the 3rd to withdraw to the west. Their staffs plan them when the
+// orders reach them: the delay as two blocking positions and a reserve (or
+// one position), the withdrawal as the battalion's own way back to the new
+// place, covered by a rearguard. When the enemy closes on the forward position, the blocking
 // companies fall back. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
@@ -44,7 +44,7 @@ constexpr std::int32_t kEnemyClosesAfter = 20;
 struct DelayWithdrawStory
 {
     std::int32_t delayMinute = -1;
-    std::int32_t delayReason = -1;
+    bool delayPlanStands = false;
     std::int32_t blockingCount = 0;
     bool blockingHeld = false;
     bool reserveBehind = false;
@@ -52,9 +52,8 @@ struct DelayWithdrawStory
     std::vector<Point> blockingAt;
 
     std::int32_t withdrawMinute = -1;
-    std::int32_t withdrawReason = -1;
-    bool missionNowDefend = false;
-    bool ownDefendAtPlace = false;
+    bool withdrawPlanStands = false;
+    bool ownTaskToPlace = false;
     bool rearguardHeld = false;
 
     std::int32_t fallBackMinute = -1;
@@ -80,56 +79,48 @@ struct DelayWithdrawPasses
     }
 };
 
-void PlanTheDelay(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story,
-                  DelayWithdrawPasses& passes)
+// What the delay's staff made of the order.
+void ReadTheDelay(ScenRealForce& hq, ScenMissionPlan& plan, DelayWithdrawStory& story, DelayWithdrawPasses& passes)
 {
-    ScenMissionPlan* plan =
-        HeadlessMissionPlanFor(database, hq, order, {.ownCopy = true, .subordinatesInMain = true});
-    passes.delayPlan = plan;
-    // Held: the staff's check may let its mission task go.
-    const CPtr<ScenTask> keep(plan->GetMissionTask());
-    ScenTask& mission = *keep;
-    story.delayReason =
-        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
-    const std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(*plan, kHeadlessBlockingRole);
+    passes.delayPlan = &plan;
+    story.delayPlanStands = plan.GetStatus() == ScenMissionPlan::kStatusCurrent;
+    const std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(plan, kHeadlessBlockingRole);
     story.blockingCount = static_cast<std::int32_t>(blocking.size());
     story.blockingHeld = !blocking.empty();
     for (const ScenTask* task : blocking) {
         story.blockingHeld = story.blockingHeld && task->GetForce() != nullptr && task->GetForce() != &hq;
         story.blockingAt.push_back(task->GetLocation());
     }
-    const std::vector<ScenTask*> reserve = HeadlessPlanTasksOfRole(*plan, kHeadlessReserveRole);
+    const std::vector<ScenTask*> reserve = HeadlessPlanTasksOfRole(plan, kHeadlessReserveRole);
     // West of the river the enemy comes from the east: behind is west.
     story.reserveBehind = blocking.size() == 2 && reserve.size() == 1 &&
                           reserve[0]->GetLocation().x <= blocking[1]->GetLocation().x;
-    const ScenTask* own = plan->GetMissionTask();
-    story.onePosition = blocking.empty() && own != nullptr && own != &mission && own->GetType() == TaskType::kDefend;
+    const ScenTask* own = plan.GetMissionTask();
+    story.onePosition = blocking.empty() && own != nullptr && own->GetType() == TaskType::kDefend;
 }
 
-void PlanTheWithdrawal(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story)
+// What the withdrawal's staff made of the order: the headquarters' own task
+// goes to the new place, by a march or, once there, a defence.
+void ReadTheWithdrawal(ScenRealForce& hq, const ScenMissionPlan& plan, DelayWithdrawStory& story)
 {
-    const Point place = order.GetLocation();
-    ScenMissionPlan* plan = HeadlessMissionPlanFor(
-        database, hq, order, {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true});
-    const CPtr<ScenTask> keep(plan->GetMissionTask());
-    ScenTask& mission = *keep;
-    story.withdrawReason =
-        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
-    story.missionNowDefend = mission.GetType() == TaskType::kDefend;
-    // The staff's check lists the headquarters' own Defend among the plan's
-    // tasks.
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
-        if (const ScenTask* own = entry.Get(); own != nullptr && own != &mission)
-            story.ownDefendAtPlace = story.ownDefendAtPlace ||
-                                     (own->GetType() == TaskType::kDefend && own->GetForce() == &hq &&
-                                      own->GetLocation() == place);
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetFirstExtraTasks())
+    const ScenTask* order = HeadlessStaffOrderOf(plan);
+    ASSERT_NE(order, nullptr);
+    const Point place = order->GetLocation();
+    story.withdrawPlanStands = plan.GetStatus() == ScenMissionPlan::kStatusCurrent;
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (const ScenTask* own = entry.Get(); own != nullptr && own->GetForce() == &hq)
+            story.ownTaskToPlace = story.ownTaskToPlace ||
+                                   ((own->GetType() == TaskType::kDefend || own->GetType() == TaskType::kMove) &&
+                                    own->GetLocation() == place);
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetFirstExtraTasks())
         if (const ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == PlanWithdraw::kRearguardRole)
-            story.rearguardHeld = task->GetType() == TaskType::kDelay && task->GetForce() != nullptr;
+            story.rearguardHeld = task->GetType() == TaskType::kDelay && task->GetForce() != nullptr &&
+                                  task->GetForce() != &hq;
 }
 
-// The companies go to the positions the staff gave them: what the orders
-// down the chain will do once they reach the companies.
+// The companies stand on the positions the staff gave them, where their
+// marches would bring them before the enemy comes: the fall-back is the
+// point here, not the march.
 void TakeUpPositions(const ScenMissionPlan& plan)
 {
     for (const std::int32_t role : {kHeadlessBlockingRole, kHeadlessReserveRole})
@@ -168,18 +159,22 @@ TEST_F(HeadlessDelayWithdrawTest, ADelayBeforeTheFordFallsBackAsTheEnemyClosesAn
         ASSERT_NE(withdrawHq, nullptr);
 
         if (story.delayMinute < 0) {
-            if (ScenTask* order = delayHq->GetTask(); order != nullptr && order->GetType() == TaskType::kDelay) {
+            if (ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*delayHq, TaskType::kDelay);
+                plan != nullptr && plan->CountPlanTasks() > 0) {
                 story.delayMinute = minute;
-                PlanTheDelay(database, *delayHq, *order, story, passes);
+                ReadTheDelay(*delayHq, *plan, story, passes);
             }
         }
         if (story.withdrawMinute < 0) {
-            if (ScenTask* order = withdrawHq->GetTask(); order != nullptr && order->GetType() == TaskType::kWithdraw) {
+            if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*withdrawHq, TaskType::kWithdraw);
+                plan != nullptr && plan->CountPlanTasks() > 0) {
                 story.withdrawMinute = minute;
-                PlanTheWithdrawal(database, *withdrawHq, *order, story);
+                ReadTheWithdrawal(*withdrawHq, *plan, story);
             }
         }
 
+        // The plan as the staff keeps it, read afresh each minute.
+        passes.delayPlan = HeadlessStaffPlanOfOrder(*delayHq, TaskType::kDelay);
         if (passes.delayPlan == nullptr || story.blockingAt.empty() || story.fallBackAnswer > 0)
             return;
         if (minute == story.delayMinute + 1)
@@ -209,8 +204,8 @@ TEST_F(HeadlessDelayWithdrawTest, ADelayBeforeTheFordFallsBackAsTheEnemyClosesAn
     EXPECT_EQ(passes.stories[1], passes.stories[0]) << "the replay tells the same story";
     const DelayWithdrawStory& story = passes.stories[0];
 
-    ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters";
-    EXPECT_EQ(story.delayReason, AbandonReason::kNotAbandoned);
+    ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters and its staff plans it";
+    EXPECT_TRUE(story.delayPlanStands);
     EXPECT_TRUE(story.blockingCount == 2 || story.onePosition) << "two blocking positions, or one position";
     ASSERT_EQ(story.blockingCount, 2) << "the battalion is large enough to delay in depth";
     EXPECT_TRUE(story.blockingHeld) << "companies hold the blocking positions";
@@ -218,10 +213,9 @@ TEST_F(HeadlessDelayWithdrawTest, ADelayBeforeTheFordFallsBackAsTheEnemyClosesAn
     EXPECT_EQ(story.blockingAt[0], Point(4500, 6500));
     EXPECT_EQ(story.blockingAt[1], Point(3900, 6500));
 
-    ASSERT_GE(story.withdrawMinute, 0) << "the withdrawal order reaches its headquarters";
-    EXPECT_EQ(story.withdrawReason, AbandonReason::kNotAbandoned);
-    EXPECT_TRUE(story.missionNowDefend);
-    EXPECT_TRUE(story.ownDefendAtPlace) << "the battalion defends at its new place";
+    ASSERT_GE(story.withdrawMinute, 0) << "the withdrawal order reaches its headquarters and its staff plans it";
+    EXPECT_TRUE(story.withdrawPlanStands);
+    EXPECT_TRUE(story.ownTaskToPlace) << "the battalion makes for its new place";
     EXPECT_TRUE(story.rearguardHeld) << "a rearguard in role 21 delays on the way";
 
     ASSERT_GT(story.fallBackMinute, story.delayMinute + kEnemyClosesAfter) << "the enemy's closing is felt";

@@ -134,15 +134,14 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
         if (story.bombardMinute >= 0 && battery->GetLastFireTime() > scenario.GetStartTime())
             story.batteryFired = true;
 
-        // The battery's Bombard.
-        ScenTask* bombard = battery->GetTask();
-        if (story.bombardMinute < 0 && bombard != nullptr && bombard->GetType() == TaskType::kBombard) {
-            story.bombardMinute = minute;
-            ScenMissionPlan* plan = HeadlessMissionPlanFor(database, *battery, *bombard);
-            story.bombardReason =
-                PlanDoctrine::GetDoctrineForTask(*bombard)->CheckMissionViability(*plan, 1, 0, 0);
-            story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
-        }
+        // The battery's Bombard, as its own staff plans it.
+        if (story.bombardMinute < 0)
+            if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*battery, TaskType::kBombard);
+                plan != nullptr && !plan->GetPlanTasks().empty()) {
+                story.bombardMinute = minute;
+                story.bombardReason = HeadlessStaffPlanReason(*plan);
+                story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
+            }
 
         // The guns on call must stand ready before the others call on them.
         if (!onCall->IsOnCallSupportReady())

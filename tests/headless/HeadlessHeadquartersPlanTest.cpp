@@ -5,6 +5,7 @@
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "app/GameDocument.h"
 #include "content/ContentBuilder.h"
@@ -70,6 +71,8 @@ struct HqPlanStory
     bool derivedCleared = false;
     bool resting = false;
     std::int32_t restEndsBeforeDawn = -1;
+    bool staffPlanned = false;
+    bool plannedInTheDark = false;
     bool operator==(const HqPlanStory&) const = default;
 };
 
@@ -130,7 +133,8 @@ TEST_F(HeadlessHeadquartersPlanTest, AMoveOrderedToABattalionHeadquartersPassesT
     EXPECT_TRUE(story.derivedCleared);
 }
 
-// The night march's scenario, begun at 20:00 after the sun has set.
+// The night march's scenario, begun at 21:00 in the dark, so that the
+// order reaches the brigade after dark.
 class HeadlessHeadquartersNightTest : public ::testing::Test
 {
 protected:
@@ -145,7 +149,7 @@ protected:
         const std::string from = R"("start": "17 Sep 1944 16:00")";
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, from.size(), R"("start": "17 Sep 1944 20:00")");
+        text.replace(at, from.size(), R"("start": "17 Sep 1944 21:00")");
         std::ofstream(source / ContentBuilder::kScenarioSource) << text;
         const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
         FPContentFolders::SetContentRoot(temp.Path() / "content");
@@ -155,7 +159,7 @@ protected:
         settings.recording = temp.Path() / "night.tvr";
         // The night halt is taken by chance: with this seed the tired staff
         // takes it.
-        settings.seed = 1;
+        settings.seed = 2;
     }
     void TearDown() override
     {
@@ -178,18 +182,21 @@ TEST_F(HeadlessHeadquartersNightTest, AHeadquartersMissionDueAfterDarkIsPutOffUn
         HqPlanStory& story = *passes.Next(scenario);
         ScenRealForce* hq = HeadlessSampleFindUnit(*scenario.GetDatabase(), kHqPlanBrigade);
         ASSERT_NE(hq, nullptr);
-        ScenTask* order = hq->GetTask();
         const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
         ASSERT_NE(region, nullptr);
         const FPDateTime now = scenario.GetCurrentTime();
-        // Planned once, on the first dark minute the order stands.
-        if (story.reason >= 0 || order == nullptr || order->GetType() != TaskType::kMove || !region->IsDarkAt(now))
+        if (story.staffPlanned)
             return;
-        // A long day behind it: the staff would rather rest than march.
-        hq->SetFatigue(CPodFloat(0.9));
-        order->GetForceGroupValues(true);
-        ScenMissionPlan* plan = HqPlanMissionFor(*scenario.GetDatabase(), *hq, *order);
-        story.reason = PlanDoctrine::GetDoctrineForTask(*order)->CheckMissionViability(*plan, 1, 0, 0);
+        const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kMove);
+        if (plan == nullptr || plan->CountPlanTasks() == 0) {
+            // A long day behind it, until the order comes: the staff would
+            // rather rest than march.
+            hq->SetFatigue(CPodFloat(0.9));
+            return;
+        }
+        // Read once, on the minute the staff has planned the order.
+        story.staffPlanned = true;
+        story.plannedInTheDark = region->IsDarkAt(now);
         story.resting = hq->GetReactionStatus() == kScenReactionResting;
         const FPDateTime dawn = region->GetNextDawnTime(now);
         for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
@@ -206,9 +213,10 @@ TEST_F(HeadlessHeadquartersNightTest, AHeadquartersMissionDueAfterDarkIsPutOffUn
     ASSERT_EQ(passes.stories.size(), 2U);
     EXPECT_EQ(passes.stories[1], passes.stories[0]) << "the replay tells the same story";
     const HqPlanStory& story = passes.stories[0];
-    // Postponed: no reason to give up, no own task planned, the staff at rest
-    // until shortly before the dawn.
-    EXPECT_EQ(story.reason, 0);
+    // Planned in the dark and postponed: no own march planned, the staff at
+    // rest until shortly before the dawn.
+    ASSERT_TRUE(story.staffPlanned) << "the order reaches the brigade's staff";
+    EXPECT_TRUE(story.plannedInTheDark);
     EXPECT_FALSE(story.ownTaskMirrorsOrder) << "the march was planned all the same";
     EXPECT_TRUE(story.resting);
     EXPECT_GE(story.restEndsBeforeDawn, 0);

@@ -152,7 +152,8 @@ TEST_F(HeadlessMissionSharesTest, TheRegimentSharesItsBattalionsBetweenTheBridge
     ASSERT_EQ(story.size(), 2U) << "both missions go on";
     for (const auto& [at, units] : story)
         EXPECT_GT(units, 0) << "the mission at x = " << at << " has forces";
-    // As seed 1 shares them: six units at the bridge, twelve on the ridge.
-    EXPECT_EQ(story, (SharesStory{{5300, 6}, {8200, 12}}));
+    // As seed 1 shares them, the player's units planning their own standing
+    // missions first: seven units at the bridge, eleven on the ridge.
+    EXPECT_EQ(story, (SharesStory{{5300, 7}, {8200, 11}}));
 }
 } // namespace

@@ -4,9 +4,11 @@
 // hand, it crosses in stages.
 
 #include "HeadlessSampleDocumentTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "allocation/GetBridgeCountFunction.h"
 #include "allocation/SplitForceByReachabilityAndReasonableRangeFunction.h"
+#include "estab/EstabCapability.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -571,12 +573,12 @@ TEST_F(HeadlessMoveMissionTest, AnUnreachableDefendNobodyWaitsForStandsApartFrom
 }
 // ----- Played, recorded and replayed -----
 
-// What one pass of a game saw of the mission: the plan made the first minute
-// the order stood, and where the headquarters went.
+// What one pass of a game saw of the mission: the plan the staff made when
+// the order reached it, and where the headquarters went.
 struct MoveStory
 {
     std::int32_t planMinute = -1;
-    std::int32_t reason = -1;
+    bool planStands = false;
     std::vector<std::int32_t> roles;
     std::vector<std::string> forces;
     bool chained = false;
@@ -602,24 +604,28 @@ struct MovePasses
 };
 
 // The road bridge blown and the river too deep to wade in the opened
-// scenario of each pass alike; the support company carries a bridge.
+// scenario of each pass alike; the support company carries a bridge and is
+// trained to build it, so the staff keeps the far bank as the battalion's
+// goal rather than stopping it at the water.
 void MoveStoryBlowTheBridge(GameDocument& document)
 {
     HeadlessSampleBlowRoadBridge(*ScenScenario::GetCurrentScenario());
     ScenRealForce* sappers = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kMoveSappers);
-    const_cast<EstabForce*>(sappers->GetEstab())->SetEngineerValue(30);
+    auto* estab = const_cast<EstabForce*>(sappers->GetEstab());
+    estab->SetEngineerValue(30);
+    estab->GetCapability(kEstabTaskConstructBridge).SetEnabled(true);
     sappers->SetBridgeCount(1);
 }
 
 class HeadlessMoveMissionGameTest : public HeadlessSampleTest
 {
 protected:
-    // Plays the order to the far bank for three hours and replays it; the
-    // staff plans the mission the first minute the order stands, and the
-    // headquarters starts its first sub-task.
+    // Plays the order to the far bank for four hours and replays it; the
+    // staff plans the mission when the order reaches the headquarters, which
+    // forms up and sets off on its first stage.
     std::vector<MoveStory> Play(bool blown)
     {
-        settings.minutes = 180;
+        settings.minutes = 240;
         settings.plan = HeadlessPlan::Parse(
             R"({"orders": [{"unit": "1st Battalion HQ", "task": "Move", "waypoints": [[5600, 4000]]}]})",
             "move.json");
@@ -633,32 +639,18 @@ protected:
             CPodDatabase& database = *scenario.GetDatabase();
             ScenRealForce* hq = HeadlessSampleFindUnit(database, kMoveHq);
             story.hqAt = hq->GetLocation();
-            ScenTask* order = hq->GetTask();
-            if (story.reason >= 0 || order == nullptr || order->GetType() != TaskType::kMove)
+            const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kMove);
+            if (story.planMinute >= 0 || plan == nullptr || plan->CountPlanTasks() == 0)
                 return;
             story.planMinute = minute;
             story.hqStartedAt = hq->GetLocation();
-            auto* plan = new ScenMissionPlan();
-            database.AddObject(plan);
-            for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                                &ScenMissionPlan::SetMainForceGroup}) {
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(hq);
-                (plan->*setter)(group);
-            }
-            plan->GetMainForceGroup()->SetRootForceAndSubordinates(hq);
-            plan->SetStatus(ScenMissionPlan::kStatusCurrent);
-            plan->SetObjectiveTask(order);
-            plan->SetMissionTask(order);
-            plan->SetPendingMissionTask(order);
-            story.reason = PlanDoctrine::GetDoctrineForTask(*order)->CheckMissionViability(*plan, 1, 0, 0);
+            story.planStands = plan->GetStatus() == ScenMissionPlan::kStatusCurrent;
             FPDateTime lastArrival = FPZeroDateTime;
             bool chained = true;
-            ScenTask* first = nullptr;
+            const ScenTask* first = nullptr;
             for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
-                ScenTask* task = entry.Get();
-                if (task == nullptr || task == order)
+                const ScenTask* task = entry.Get();
+                if (task == nullptr || task == plan->GetMissionTask())
                     continue;
                 story.roles.push_back(task->GetPlanTaskType());
                 story.forces.push_back(task->GetForce()->GetName());
@@ -670,13 +662,10 @@ protected:
                     lastArrival = std::max(lastArrival, task->GetEndTime());
             }
             story.chained = chained;
-            story.endsWithLastArrival = order->GetEndTime() == lastArrival;
-            // The orders to the units below are the formation planning's to
-            // pass down; the headquarters starts its first stage itself.
-            if (first != nullptr && first->GetForce() == hq) {
+            story.endsWithLastArrival =
+                plan->GetMissionTask() != nullptr && plan->GetMissionTask()->GetEndTime() == lastArrival;
+            if (first != nullptr && first->GetForce() == hq)
                 story.firstStageAt = first->GetLocation();
-                hq->GetPlanScheduling().PlanFormation(*first, 0);
-            }
         };
         HeadlessGame::Summary summary;
         EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -691,7 +680,8 @@ TEST_F(HeadlessMoveMissionGameTest, TheBattalionMovesToTheFarBankByTheRoadBridge
     ASSERT_EQ(stories.size(), 2U);
     EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
     const MoveStory& story = stories[0];
-    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    ASSERT_GE(story.planMinute, 0) << "the staff plans the order";
+    EXPECT_TRUE(story.planStands);
     ASSERT_FALSE(story.roles.empty());
     for (std::size_t i = 0; i < story.roles.size(); ++i)
         EXPECT_EQ(story.roles[i], story.forces[i] == kMoveHq ? kRoleMove : kRoleIndependentMove) << story.forces[i];
@@ -706,7 +696,8 @@ TEST_F(HeadlessMoveMissionGameTest, WithTheBridgeBlownTheBattalionStagesItsCross
     ASSERT_EQ(stories.size(), 2U);
     EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
     const MoveStory& story = stories[0];
-    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    ASSERT_GE(story.planMinute, 0) << "the staff plans the order";
+    EXPECT_TRUE(story.planStands);
     const std::vector<std::int32_t> staged = {kRoleInitialInterimMove, kRoleInterimBridge, kRoleInterimDefend,
                                               kRoleFinalInterimMove};
     EXPECT_EQ(story.roles, staged);

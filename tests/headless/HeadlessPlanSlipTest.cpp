@@ -4,6 +4,7 @@
 // once. The game and its replay see the same.
 
 #include "HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "events/ScenReport.h"
 #include "events/ScenReportList.h"
@@ -110,26 +111,28 @@ class HeadlessPlanSlipTest : public HeadlessSampleTest
 {
 };
 
-// What the headquarters' planning will make of the march order, until it is
-// built: the battalion's mission, from the player's order to the battalion,
-// holds the march and the company's next stage after it; the company's own
-// mission is the march, given by the battalion. The test stands in for it in
-// the game and its replay alike, and for the extension of a task whose end
-// comes before its work is done.
+// The company's own staff plans the march from the player's order when the
+// order reaches it. The battalion above it is stood in for: its mission, from
+// a player's order to the battalion, holds the march and the company's next
+// stage after it, and the company's plan answers to the battalion's march
+// task. The test does the same in the game and its replay alike.
 void HeadlessSlipPlanMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story)
 {
     ScenRealForce* company = HeadlessSampleFindUnit(database, kSlipCompany);
     ScenRealForce* battalion = HeadlessSampleFindUnit(database, kSlipBattalion);
     ASSERT_NE(company, nullptr);
     ASSERT_NE(battalion, nullptr);
+    // The march is the task the company's own staff planned from the
+    // player's order.
     ScenTask* march = company->GetTask();
-    if (march == nullptr || march->GetType() != TaskType::kMove || march->GetMissionPlan() != nullptr)
+    ScenMissionPlan* companyPlan = march != nullptr ? march->GetMissionPlan() : nullptr;
+    if (march == nullptr || march->GetType() != TaskType::kMove || companyPlan == nullptr ||
+        companyPlan != HeadlessStaffPlanOfOrder(*company, TaskType::kMove))
         return;
     const FPDateTime now = scenario.GetCurrentTime();
     const FPDateTime start = scenario.GetStartTime();
     const FPDateTime battalionEnd = now + FPDuration(kSlipBattalionMinutes);
     // The battalion's planner makes the march its own order to the company.
-    march->SetTaskClass(TaskClass::kPlanTask);
     march->SetEnd(now + FPDuration(kSlipMarchMinutes));
     march->SetAssigner(battalion);
 
@@ -149,7 +152,9 @@ void HeadlessSlipPlanMarch(CPodDatabase& database, ScenScenario& scenario, Headl
     battalionPlan->AddPlanTask(next);
     forCompany->AddFollowingTask(next);
     next->AddPrecedingTask(forCompany);
-    HeadlessSlipPlan(database, *company, march, forCompany);
+    // The company's staff plans under the battalion's order to it.
+    companyPlan->SetBossTask(forCompany);
+    companyPlan->GetObjectiveTask()->SetAssigner(battalion);
     battalion->SetPlayerOrdersFlag(true);
 
     story.planned = static_cast<std::int32_t>((now - start).GetMinutes());

@@ -1,5 +1,5 @@
 // A player puts back the end of 1st Battalion HQ's attack by half an hour
-// once its staff has planned it: a change of timing only. The battalion
+// two minutes after its own staff has planned it: a change of timing only. The battalion
 // keeps its mission plan and retimes it instead of planning again: the
 // mission ends half an hour later and the companies' legs not yet begun
 // move by the same half hour. The replay sees the same.
@@ -8,10 +8,8 @@
 #include "headless/HeadlessSampleTest.h"
 #include "headless/HeadlessStaffStandIn.h"
 
-#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
-#include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
@@ -54,52 +52,19 @@ struct RetimeStory
     bool operator==(const RetimeStory&) const = default;
 };
 
+// The plan the battalion's own staff made from the player's attack order.
 ScenMissionPlan* RetimePlanOf(ScenRealForce& hq)
 {
-    const ScenOpPlan* opPlan = hq.GetOpPlan();
-    if (opPlan == nullptr)
-        return nullptr;
-    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
-        if (ScenMissionPlan* plan = entry.Get(); plan != nullptr && plan->GetBossTask() != nullptr)
-            return plan;
-    return nullptr;
+    return HeadlessStaffPlanOfOrder(hq, TaskType::kAttack);
 }
 
-// The staff's stand-in plans the attack the minute the order reaches the
-// battalion.
+// The minute the battalion's staff has planned the attack it was ordered.
 void RetimePlan(CPodDatabase& database, std::int32_t minute, RetimeStory& story)
 {
     ScenRealForce* hq = HeadlessSampleFindUnit(database, kRetimeHq);
     ASSERT_NE(hq, nullptr);
-    ScenTask* order = hq->GetTask();
-    if (order == nullptr || order->GetType() != TaskType::kAttack)
-        return;
-    story.plannedMinute = minute;
-    ScenMissionPlan* plan = HeadlessMissionPlanFor(
-        database, *hq, *order, {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true});
-    // The staff's objective: its own copy of the order, times and all, apart
-    // from the mission task its plan times.
-    auto* objective = new ScenTask();
-    database.AddObject(objective);
-    auto* group = new ScenForceGroup();
-    database.AddObject(group);
-    group->SetRootForce(hq);
-    objective->SetForceGroup(group);
-    objective->CopyFrom(*order);
-    objective->SetTaskClass(TaskClass::kBlank);
-    objective->SetAssigner(hq);
-    objective->SetMissionPlan(plan);
-    plan->SetObjectiveTask(objective);
-    // The staff keeps its plans in the headquarters' operation plan.
-    if (hq->GetOpPlan() == nullptr) {
-        auto* opPlan = new ScenOpPlan();
-        database.AddObject(opPlan);
-        opPlan->SetHQ(hq);
-        hq->SetOpPlan(opPlan);
-    }
-    hq->GetOpPlan()->AddMissionPlan(plan);
-    PlanDoctrine::GetDoctrineForTask(*plan->GetMissionTask())
-        ->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
+    if (RetimePlanOf(*hq) != nullptr)
+        story.plannedMinute = minute;
 }
 
 // Two minutes on, the player's order ends half an hour later.
@@ -109,7 +74,8 @@ void RetimeDelay(CPodDatabase& database, ScenScenario& scenario, std::int32_t mi
     ASSERT_NE(hq, nullptr);
     ScenMissionPlan* plan = RetimePlanOf(*hq);
     ASSERT_NE(plan, nullptr);
-    ScenTask* order = plan->GetBossTask();
+    ScenTask* order = HeadlessStaffOrderOf(*plan);
+    ASSERT_NE(order, nullptr);
     story.retimedMinute = minute;
     story.planID = plan->GetObjectID();
     story.plansBefore = hq->GetOpPlan()->GetMissionPlans().GetSize();

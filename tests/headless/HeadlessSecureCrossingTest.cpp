@@ -1,13 +1,17 @@
-// The 2nd Battalion of the sample ordered to secure the ford. Its staff
-// plans the mission on the first minute the order stands, with the
-// battalion already on the ford and dug in and the enemy known over the
-// river, one company of it far off: the mission task becomes the main body's Defend at the ford, and
+// The 2nd Battalion of the sample ordered to secure the ford, made a
+// crossing of its own for the game (the nearest otherwise is the road
+// bridge, which the staff would march to). Its staff
+// plans the mission when the order reaches it, with the battalion already
+// on the ford and dug in and the enemy known over the river, one company of
+// it far off: the mission task becomes the main body's Defend at the ford, and
 // companies go out as blocking groups on the routes by which the known
 // enemy could come, each with a delay line back to the ford. The replay
 // sees the same.
 
 #include "headless/HeadlessGame.h"
+#include "app/GameDocument.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
@@ -16,10 +20,14 @@
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenRoute.h"
+#include "map/Map.h"
+#include "map/MapContainer.h"
+#include "map/MapLine.h"
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
@@ -39,42 +47,12 @@ constexpr Point kTheFord(5100, 6500);
 constexpr const char* kFallingBack = "2 Grenadier Company";
 constexpr Point kFallenBackTo(9600, 1200);
 
-// The headquarters' own mission for the order, as the staff's mission
-// planning will make it: the headquarters the subject, the battalion its
-// core and main groups, the mission task the staff's copy of the order.
-ScenMissionPlan* SecureCrossingMissionFor(CPodDatabase& database, ScenRealForce& hq, ScenTask& order)
-{
-    auto* plan = new ScenMissionPlan();
-    database.AddObject(plan);
-    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                        &ScenMissionPlan::SetMainForceGroup}) {
-        auto* group = new ScenForceGroup();
-        database.AddObject(group);
-        group->SetRootForceAndSubordinates(&hq);
-        (plan->*setter)(group);
-    }
-    auto* mission = new ScenTask();
-    database.AddObject(mission);
-    auto* group = new ScenForceGroup();
-    database.AddObject(group);
-    group->SetRootForce(&hq);
-    mission->SetForceGroup(group);
-    mission->CopyFrom(order);
-    mission->SetTaskClass(TaskClass::kDerivedMissionTask);
-    mission->SetMissionPlan(plan);
-    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
-    plan->SetObjectiveTask(mission);
-    plan->SetMissionTask(mission);
-    plan->SetBossTask(&order);
-    plan->SetPendingMissionTask(mission);
-    return plan;
-}
-
 struct SecureCrossingStory
 {
     bool enemyDrawnBack = false;
     std::int32_t minute = -1;
-    std::int32_t reason = -1;
+    bool planStands = false;
+    bool hqOnItsOwnPlan = false;
     std::int32_t enemiesKnownOverTheRiver = 0;
     bool missionDefendsTheFord = false;
     bool commanderWithTheMainBody = false;
@@ -87,14 +65,41 @@ struct SecureCrossingStory
     bool operator==(const SecureCrossingStory&) const = default;
 };
 
-// The battalion stands dug in on the ford. The order is the
-// headquarters' own mission, which its staff plans: the headquarters no
-// longer counts as a unit placed by the player's own hand.
-void HoldTheFord(ScenRealForce& hq)
+// The map's layer of fords and crossing sites.
+constexpr std::int32_t kCrossingPointLayer = 50;
+
+// The ford made a crossing of the battalion's to secure: the map draws it,
+// but only bridges and ferries are crossings of their own from the start.
+void MakeTheFordACrossing(GameDocument& document)
 {
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    auto* layer = dynamic_cast<MapContainer*>(scenario->GetMap()->GetLayerByCode(kCrossingPointLayer));
+    ASSERT_NE(layer, nullptr);
+    MapLine* ford = nullptr;
+    for (std::size_t i = 0; i < layer->GetChildCount() && ford == nullptr; ++i)
+        if (auto* line = dynamic_cast<MapLine*>(layer->GetChild(i)); line != nullptr)
+            for (std::uint32_t p = 0; p < line->GetPointCount(); ++p)
+                if (line->GetPoint(p).IsWithinDistance(kTheFord, 300))
+                    ford = line;
+    ASSERT_NE(ford, nullptr);
+    auto* crossing = new ScenCrossingPoint();
+    document.GetScenarioDatabase().AddObject(crossing);
+    crossing->SetMapLine(ford);
+    crossing->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
+    ASSERT_EQ(crossing->GetLocation(), kTheFord);
+}
+
+// The battalion stands dug in on the ford from the start, where it holds
+// until the order reaches it.
+void HoldTheFord(GameDocument& document)
+{
+    MakeTheFordACrossing(document);
+    ScenRealForce* found = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kSecuringHq);
+    ASSERT_NE(found, nullptr);
+    ScenRealForce& hq = *found;
     hq.SetLocation(kTheFord);
     hq.SetDeployment(kScenDeploymentDugIn);
-    hq.SetPlayerOrdersFlag(false);
+
 }
 
 // The enemy's company the brigade knows of facing the 1st Battalion falls
@@ -110,22 +115,21 @@ void DrawTheEnemyBack(CPodDatabase& database)
     enemy->GetEnemyPicture()->SetLocation(kFallenBackTo);
 }
 
-void PlanTheSecureCrossing(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, SecureCrossingStory& story)
+// What the staff made of the order, read the minute its plan stands.
+void ReadTheSecureCrossing(ScenRealForce& hq, const ScenMissionPlan& plan, SecureCrossingStory& story)
 {
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : hq.GetSide()->GetKnownEnemies())
         if (const ScenIntelEnemyForce* enemy = entry.Get(); enemy != nullptr && enemy->IsOnMap() &&
                                                             enemy->GetLocation().x > kTheFord.x)
             ++story.enemiesKnownOverTheRiver;
-    ScenMissionPlan* plan = SecureCrossingMissionFor(database, hq, order);
-    // Held: the staff's check may let the mission task go.
-    const CPtr<ScenTask> keep(plan->GetMissionTask());
-    ScenTask& mission = *keep;
-    story.reason =
-        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
+    ASSERT_NE(plan.GetMissionTask(), nullptr);
+    const ScenTask& mission = *plan.GetMissionTask();
+    story.planStands = plan.GetStatus() == ScenMissionPlan::kStatusCurrent;
+    story.hqOnItsOwnPlan = hq.GetTask() != nullptr && hq.GetTask()->GetMissionPlan() == &plan;
     story.missionDefendsTheFord = mission.GetType() == TaskType::kDefend && mission.GetLocation() == kTheFord;
     story.commanderWithTheMainBody =
         mission.GetForceGroup() != nullptr && mission.GetForceGroup()->ContainsForce(&hq);
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetFirstExtraTasks()) {
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetFirstExtraTasks()) {
         const ScenTask* task = entry.Get();
         if (task == nullptr || task->GetType() != TaskType::kDelay)
             continue;
@@ -153,6 +157,7 @@ TEST_F(HeadlessSecureCrossingTest, TheBattalionOnTheFordHoldsItAndSendsBlockingG
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Secure Crossing", "waypoints": [[5100, 6500]]}]})",
         "secure.json");
+    settings.beforeStart = HoldTheFord;
     std::vector<SecureCrossingStory> stories;
     std::int32_t previous = 0;
     settings.afterMinute = [&stories, &previous](ScenScenario& scenario) {
@@ -165,18 +170,22 @@ TEST_F(HeadlessSecureCrossingTest, TheBattalionOnTheFordHoldsItAndSendsBlockingG
         if (story.minute >= 0)
             return;
         CPodDatabase& database = *scenario.GetDatabase();
+        ScenRealForce* hq = HeadlessSampleFindUnit(database, kSecuringHq);
+        ASSERT_NE(hq, nullptr);
+        // The enemy falls back on the first minute, long before the order
+        // reaches the headquarters. The order is the headquarters' own
+        // mission, which its staff plans: the headquarters no longer counts
+        // as a unit placed by the player's own hand.
         if (!story.enemyDrawnBack) {
             story.enemyDrawnBack = true;
             DrawTheEnemyBack(database);
+            hq->SetPlayerOrdersFlag(false);
         }
-        ScenRealForce* hq = HeadlessSampleFindUnit(database, kSecuringHq);
-        ASSERT_NE(hq, nullptr);
-        ScenTask* order = hq->GetTask();
-        if (order == nullptr || order->GetType() != TaskType::kSecureCrossing)
+        const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kSecureCrossing);
+        if (plan == nullptr || plan->CountPlanTasks() == 0)
             return;
         story.minute = minute;
-        HoldTheFord(*hq);
-        PlanTheSecureCrossing(database, *hq, *order, story);
+        ReadTheSecureCrossing(*hq, *plan, story);
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -185,9 +194,10 @@ TEST_F(HeadlessSecureCrossingTest, TheBattalionOnTheFordHoldsItAndSendsBlockingG
     EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
     const SecureCrossingStory& story = stories[0];
 
-    ASSERT_GE(story.minute, 0) << "the order reaches its headquarters";
+    ASSERT_GE(story.minute, 0) << "the order reaches its headquarters and its staff plans it";
     ASSERT_GT(story.enemiesKnownOverTheRiver, 0) << "the battalion knows enemy over the river";
-    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.planStands);
+    EXPECT_TRUE(story.hqOnItsOwnPlan) << "the headquarters carries out its staff's plan";
     EXPECT_TRUE(story.missionDefendsTheFord) << "the mission task is the main body's Defend at the ford";
     EXPECT_TRUE(story.commanderWithTheMainBody);
     ASSERT_GT(story.delayCount, 0) << "blocking groups go out";

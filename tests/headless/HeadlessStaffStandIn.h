@@ -15,6 +15,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -96,6 +97,31 @@ inline ScenMissionPlan* HeadlessMissionPlanFor(CPodDatabase& database, ScenRealF
     return plan;
 }
 
+// The mission plan the unit's staff made from a player's order of the type:
+// the plan of the unit's op plan whose boss task is that order, or, for a
+// plan the order heads itself, whose mission task is. Null until the order
+// has reached the unit and its staff has taken it up.
+inline ScenMissionPlan* HeadlessStaffPlanOfOrder(const ScenRealForce& unit, std::int32_t orderType)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan == nullptr)
+        return nullptr;
+    const auto isOrder = [orderType](const ScenTask* task) {
+        return task != nullptr && task->GetTaskClass() == TaskClass::kPlayerTask && task->GetType() == orderType;
+    };
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+        if (ScenMissionPlan* plan = entry.Get();
+            plan != nullptr && (isOrder(plan->GetBossTask()) || isOrder(plan->GetMissionTask())))
+            return plan;
+    return nullptr;
+}
+
+// The player's order the staff planned from.
+inline ScenTask* HeadlessStaffOrderOf(const ScenMissionPlan& plan)
+{
+    return plan.GetBossTask() != nullptr ? plan.GetBossTask() : plan.GetMissionTask();
+}
+
 // The plan's own tasks of the role, in the plan's order.
 inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& plan, std::int32_t role)
 {
@@ -104,6 +130,26 @@ inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& pla
         if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
             out.push_back(task);
     return out;
+}
+
+// What the staff's planning of the order came to: no reason to give it up
+// while its plan stands (is Current), else -1.
+inline std::int32_t HeadlessStaffPlanReason(const ScenMissionPlan& plan)
+{
+    return plan.GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned : -1;
+}
+
+// Whether the unit is carrying the order out: its task is the order itself,
+// or a task its own staff planned from it.
+inline bool HeadlessIsOnOrder(const ScenRealForce& unit, const ScenTask& order)
+{
+    const ScenTask* task = unit.GetTask();
+    if (task == nullptr)
+        return false;
+    if (task == &order)
+        return true;
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    return plan != nullptr && (plan->GetBossTask() == &order || plan->GetMissionTask() == &order);
 }
 
 // The named units, wherever they are, put down one after the other from the
@@ -119,6 +165,25 @@ inline void HeadlessPlaceUnits(CPodDatabase& database, std::initializer_list<con
         unit->SetLocation(at);
         at = FPPoint<std::int32_t>(at.x + step.x, at.y + step.y);
     }
+}
+
+// The named units drawn back as HeadlessPlaceUnits puts them down, each
+// holding where it now stands (its task's place moves with it, else it
+// marches back to its old post), and the other side's picture of each that
+// it knew of brought up to date at once rather than left on the old post.
+inline void HeadlessDrawBackUnits(CPodDatabase& database, std::initializer_list<const char*> names,
+                                  FPPoint<std::int32_t> first, FPPoint<std::int32_t> step)
+{
+    HeadlessPlaceUnits(database, names, first, step);
+    for (const char* name : names)
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(database, name)) {
+            if (ScenTask* task = unit->GetTask()) {
+                task->SetLocation(unit->GetLocation());
+                task->ResetRoute();
+            }
+            if (ScenIntelEnemyForce* picture = unit->GetEnemyPicture(); picture != nullptr && picture->IsOnMap())
+                picture->RefreshFromRealForce(CPodFloat(1), true);
+        }
 }
 
 // The headquarters marks for the task the cells of the enemy units its side

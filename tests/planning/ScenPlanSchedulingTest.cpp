@@ -9,6 +9,7 @@
 #include "events/ScenMoveEvent.h"
 #include "forces/ScenForceTypes.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodObjectIterator.h"
@@ -365,20 +366,32 @@ protected:
     GameOrdersTestWorld world;
 };
 
-TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsCurrentTaskAndItsFirstStepIsPosted)
+// The mission the unit's staff made of the order, or null.
+const ScenMissionPlan* MissionOfOrder(const ScenRealForce& unit, const ScenTask* order)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan == nullptr || order == nullptr)
+        return nullptr;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+        if (const ScenMissionPlan* plan = entry.Get();
+            plan != nullptr && (plan->GetBossTask() == order || plan->GetMissionTask() == order))
+            return plan;
+    return nullptr;
+}
+
+TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsCurrentMission)
 {
     const std::int32_t order = Order(world.b1, FPDuration());
     SendAndDeliver();
     ScenTask* task = TaskOf(order);
     ASSERT_NE(task, nullptr);
-    EXPECT_EQ(world.b1->GetTask(), task);
     EXPECT_EQ(task->GetStatus(), TaskStatus::kCurrent);
-    ASSERT_NE(task->GetTaskEvent(), nullptr) << "the doctrine scheduled the unit's next step";
-    EXPECT_EQ(task->GetTaskEvent()->GetTime(), Now() + kPlanSchedulingTestMinute);
-    const UnitActionHistory& history = world.b1->GetActionHistory();
-    ASSERT_EQ(history.GetCount(), 1);
-    EXPECT_EQ(history.GetEntry(0).code, 12) << "acted on a player's orders";
-    EXPECT_EQ(world.b->GetTask(), nullptr) << "only the ordered unit";
+    // The unit's own staff takes the order up as a mission at once (this
+    // world has no ground to plan it over, so the staff then gives it up).
+    const ScenMissionPlan* mission = MissionOfOrder(*world.b1, task);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_NE(mission->GetStatus(), ScenMissionPlan::kStatusFuture);
+    EXPECT_EQ(MissionOfOrder(*world.b, task), nullptr) << "only the ordered unit";
 }
 
 TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOrders)
@@ -386,7 +399,9 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOr
     const std::int32_t later = Order(world.b1, FPDuration::FromMinutes(30));
     SendAndDeliver();
     ASSERT_NE(TaskOf(later), nullptr);
-    EXPECT_EQ(world.b1->GetTask(), nullptr);
+    const ScenMissionPlan* waiting = MissionOfOrder(*world.b1, TaskOf(later));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->GetStatus(), ScenMissionPlan::kStatusFuture) << "not yet";
     EXPECT_EQ(TaskOf(later)->GetStatus(), TaskStatus::kFuture);
 
     // Orders that only move times leave the unit as it is.
@@ -396,11 +411,11 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOr
     world.plan.CopyForSending(sent);
     world.PlayerPlan().ApplyGamePlan(sent);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 1, 1, world.player);
-    EXPECT_EQ(world.a2->GetTask(), nullptr);
-    // Orders from the side or a superior wait for the mission planning.
+    EXPECT_EQ(MissionOfOrder(*world.a2, TaskOf(retimed)), nullptr);
+    // Orders from the side or a superior do not carry the player's.
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, 0, 1, world.player);
-    EXPECT_EQ(world.a2->GetTask(), nullptr);
+    EXPECT_EQ(MissionOfOrder(*world.a2, TaskOf(retimed)), nullptr);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 0, 1, world.player);
-    EXPECT_EQ(world.a2->GetTask(), TaskOf(retimed));
+    EXPECT_NE(MissionOfOrder(*world.a2, TaskOf(retimed)), nullptr);
 }
 } // namespace

@@ -299,8 +299,9 @@ TEST_F(ScenPlayerPlanTest, OrdersReachTheHeadquartersBySource)
         {"side tasks", ScenReceiveOrdersEvent::kSourceSideTasks, {sideTask}},
         // Only the live tasks of the superior's plan for the headquarters.
         {"superior player's plan", ScenReceiveOrdersEvent::kSourcePlayerPlan, {hqTask}},
-        {"sender's missions", ScenReceiveOrdersEvent::kSourceSuperiorHQ, {}},
-        {"unknown source", 7, {}},
+        // The headquarters' staff has made the player's order its own
+        // mission: the live task of that mission for itself is the order.
+        {"sender's missions", ScenReceiveOrdersEvent::kSourceSuperiorHQ, {hqTask}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +312,9 @@ TEST_F(ScenPlayerPlanTest, OrdersReachTheHeadquartersBySource)
         EXPECT_EQ(current, c.expected);
         EXPECT_EQ(plan.GetForcePicture()->GetHead(), world.hq);
     }
+    // Orders from no known source are none.
+    plan.IssueOrders(7, world.hq, false, true, world.player);
+    EXPECT_TRUE(plan.GetCurrentOrders().empty());
     // A task whose time is up is no order any more.
     hqTask->SetEnd(Now());
     plan.IssueOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, world.hq, false, true, world.player);

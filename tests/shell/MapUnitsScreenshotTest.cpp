@@ -406,6 +406,12 @@ TEST_F(MapUnitsTest, ADefendingCompanysFootprintIsTintedCellByCell)
     GameDocument& document = *m_document;
     const std::vector<ScenRealForce*> found = HeadlessPlan::FindUnits(document, "E Company");
     ASSERT_EQ(found.size(), 1u);
+    // Ordered to defend where it stands: the order comes down, the company's
+    // staff plans the defence, and within the hour it is defending.
+    HeadlessPlan::Parse(R"({"orders": [{"unit": "E Company", "task": "Defend", "waypoints": [[3800, 5400]]}]})",
+                        "defend.json")
+        .Send(document);
+    MapUnitsPlayUntil(document, document.GetEventThread()->GetRunState().gameMinutes + 60);
     auto* object = dynamic_cast<Win32GameAnimForce*>(MapUnitsObjectOf(found[0]));
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->GetData().GetActivityText(), "Defending");

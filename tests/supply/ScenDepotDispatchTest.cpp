@@ -210,6 +210,7 @@ TEST_F(ScenDepotDispatchTest, AShortDepotSharesItsLoadsByUrgency)
     routine->SetUrgency(CPodFloat(1));
     urgent->GetLoad().SetAmmo(1000);
     routine->GetLoad().SetAmmo(1000);
+    base->GetDepot().GetStock().SetAmmo(1200);
     ScenDepot::VehicleList vehicles = {{truck, 10}};
     const ScenDepot::VehicleList copy = vehicles;
     // 600 of 1000 can move; the urgencies' mean is 1.5. The shares are 0.6
@@ -269,6 +270,40 @@ TEST_F(ScenDepotDispatchTest, NoColumnGoesWithoutVehiclesAndTheRequestWaits)
         base->GetDepot().RemoveRequest(first);
         base->GetDepot().RemoveRequest(next);
     }
+}
+
+// A unit dry of fuel asks for fuel the depot has none of: no column sets
+// off empty to close the request. The request waits, and once fuel is in
+// stock the next cycle sends it.
+TEST_F(ScenDepotDispatchTest, NoColumnGoesForFuelTheDepotHasNoneOfAndTheRequestWaits)
+{
+    EstabVehicle* truck = world.builder.GetTruck();
+    truck->SetPayloadCapacity(CPodFloat(1000));
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
+    request->GetLoad().SetFuel(400);
+    // Ammunition in stock, none of it asked for.
+    base->GetDepot().GetStock().SetAmmo(1000);
+    base->GetDepot().GetStock().SetFuel(0);
+    ScenDepot::VehicleList vehicles = {{truck, 4}};
+    base->GetDepot().DespatchRequests(true, FPDuration(0), 4000, 0, FPFixed64(1), FPFixed64(1), CPodFloat(1),
+                                      vehicles, vehicles);
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kUnprocessed);
+    EXPECT_FALSE(request->GetDespatchTime().IsSet());
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+    EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), 1000);
+
+    base->GetDepot().GetStock().SetFuel(300);
+    base->GetDepot().DespatchRequests(true, FPDuration(0), 4000, 0, FPFixed64(1), FPFixed64(1), CPodFloat(1),
+                                      vehicles, vehicles);
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kDespatched);
+    ASSERT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 1);
+    ScenSupplyTransportEvent* run = base->GetDepot().GetSupplyRuns()[0].Get();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetLoad().GetFuel(), 300) << "all the fuel there is goes";
+    EXPECT_EQ(run->GetLoad().GetAmmo(), 0);
+    run->Cancel();
 }
 
 TEST_F(ScenDepotDispatchTest, ADailyColumnToAUnitWhoseLineIsCutWaits)

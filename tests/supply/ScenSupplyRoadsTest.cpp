@@ -204,7 +204,10 @@ TEST_F(ScenSupplyRoadsTest, TheDailyRunKeepsAFifthOfTheStockBack)
         base->GetDepot().CheckSupplyLines();
         base->ApplyStockLevels();
         base->GetDepot().GetStock().Clear();
-        base->GetDepot().GetStock().SetAmmo(1000);
+        // A thousand in all, some of each kind the unit may want.
+        base->GetDepot().GetStock().SetAmmo(400);
+        base->GetDepot().GetStock().SetBasics(300);
+        base->GetDepot().GetStock().SetFuel(300);
         ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
         ASSERT_NE(request, nullptr);
         base->GetDepot().RunSupplyCycle(c.daily);
