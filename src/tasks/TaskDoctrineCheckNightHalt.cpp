@@ -102,9 +102,10 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
     const std::int32_t rout = unit->GetRoutStatus();
     if (rout != kScenRoutNormal && rout != kScenRoutHalted)
         return AbandonReason::kNotAbandoned;
-    ScenTask* mission = plan->GetMissionTask();
+    // Held: the staff's check of the halt below may replace the mission task.
+    const CPtr<ScenTask> mission(plan->GetMissionTask());
     ScenTask* objective = plan->GetObjectiveTask();
-    if (mission != nullptr && plan->TestTaskFlag(mission) && !task.GetStragglersFlag())
+    if (mission != nullptr && plan->TestTaskFlag(mission.Get()) && !task.GetStragglersFlag())
         return AbandonReason::kNotAbandoned;
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     if (values == nullptr)
