@@ -118,8 +118,9 @@ public:
     // Rebuilds the group of the forces the headquarters commands.
     void BuildCommandGroup(const MissionList& missions);
 
-    // The reconciliation step the receipt calls; until its own planner
-    // lands this is its least form and changes nothing.
+    // The reconciliation step the receipt calls
+    // (ScenPlanSchedulingReconcile.cpp): each held plan is kept, retimed,
+    // revised in place or dropped by what the orders carry of its boss task.
     int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay, bool& commandGroupChanged,
                               bool& planAgain, bool& retimed, MissionList& missionsToPlan);
