@@ -136,9 +136,7 @@ void BenchLockstep(benchmark::State& state)
     const std::string plan = (kSample / "plan.json").string();
     const std::string secondPlan = (kSample / "second-player-plan.json").string();
     for (auto _ : state) {
-        BenchRun single({"--minutes", kMinutes, "--plan", plan, "--computer-plan",
-                         (kSample / "computer-plan.json").string()},
-                        BenchDataFolder("single"));
+        BenchRun single({"--minutes", kMinutes, "--plan", plan}, BenchDataFolder("single"));
         single.Finish();
 
         BenchRun host({"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes", kMinutes,

@@ -1,12 +1,14 @@
 // The sample battle (content/sample/battle.json: the guns shell the far
 // bank, the assault crosses the river by the bridge and the ford, air strikes
-// are called on the enemy armour; content/sample/computer-plan.json: the
-// other side defends the far bank and holds its armour back) played headless
-// for a game day on one core, recorded and replayed with every tick verified;
-// then the same battle with every unit of the scenario set out 2, 4, 8 and 16
-// times (Scenarios/Sample-2x.tvs .. Sample-16x.tvs of the built content: each
-// copy on its own tile of the map, both sides' orders and the strikes given
-// to each copy's own units). The copies never meet, so a game of N copies is
+// are called on the enemy armour; the other side's headquarters plan the
+// defence of the bridge, the ford and the ridge from the scenario's
+// objectives, and both sides' staffs pass their orders down the chain)
+// played headless for a game day on one core, recorded and replayed with
+// every tick verified; then the same battle with every unit of the scenario
+// set out 2, 4, 8 and 16 times (Scenarios/Sample-2x.tvs .. Sample-16x.tvs of
+// the built content: each copy on its own tile of the map with its own
+// objectives' tasks, the battle's orders and strikes given to each copy's
+// own units). The copies never meet, so a game of N copies is
 // N battles side by side: what it costs per unit beyond the battle's own is
 // what grows faster than the units.
 //
@@ -347,7 +349,6 @@ void BM_SampleBattleDay(benchmark::State& state)
     settings.recording = folder / "battle.tvr";
     settings.minutes = kBattleGameMinutes;
     settings.plan = BattlePlanForCopies("battle.json", copies);
-    settings.computerPlan = BattlePlanForCopies("computer-plan.json", copies);
     const std::int64_t units = BenchCountUnits(scenario);
     const bool peakReset = BenchResetPeakMemory();
 

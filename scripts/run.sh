@@ -56,16 +56,12 @@ fi
 # strikes as sorties wait; a replay, another scenario or another plan goes as
 # given.
 plan=(--plan content/sample/battle.json)
-# The computer side's units defend and hold where the sample puts them, from
-# the computer side's own plan, unless the game is no new game on the sample
-# or is given another computer plan.
-computer_plan=(--computer-plan content/sample/computer-plan.json)
+# The computer side is commanded by its headquarters, which plan from the
+# scenario's objectives; a plan for it is given only when asked for
+# (--computer-plan).
 for argument in "$@"; do
   case $argument in
     --replay | --replay=* | --scenario | --scenario=* | --plan | --plan=* | --help) plan=() ;;
   esac
-  case $argument in
-    --replay | --replay=* | --scenario | --scenario=* | --computer-plan | --computer-plan=* | --help) computer_plan=() ;;
-  esac
 done
-exec build/release/bin/tarvex-headless "${plan[@]}" "${computer_plan[@]}" "$@"
+exec build/release/bin/tarvex-headless "${plan[@]}" "$@"

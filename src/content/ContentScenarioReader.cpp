@@ -228,6 +228,8 @@ constexpr std::size_t kContentMaxEntryPoints = 16;
 constexpr std::int32_t kContentMaxEntryPointPriority = 1000;
 constexpr std::int32_t kContentMaxDailySorties = 20;
 constexpr std::int32_t kContentMaxDailyStrikes = 100;
+// A side task's way over the map, as a plan's order may give it.
+constexpr std::size_t kContentMaxObjectiveWaypoints = 100;
 
 // "entryPoints": where the side's daily supply (worked out from its units'
 // needs when play starts) comes in, each with a name, a place and its
@@ -329,6 +331,182 @@ void ContentScenarioReadReinforcements(ContentScenarioBuild& build, ScenSide& si
         reinforcement->SetArrivalWindow(unit->GetArrivalTime(), unit->GetArrivalTime());
         schedule->AddReinforcement(reinforcement);
     }
+}
+
+// One objective of a side as the file gives it, checked whole before any of
+// the side's objectives goes into the scenario.
+struct ContentScenarioObjective
+{
+    const ContentJson* source = nullptr;
+    std::string description;
+    std::int32_t points = 0;
+    std::int32_t timePoints = 0;
+    bool endsBattle = false;
+    // A place the side holds, task, place and times as read.
+    bool hasPlace = false;
+    std::int32_t taskType = TaskType::kSecure;
+    std::vector<FPPoint<std::int32_t>> waypoints;
+    FPDateTime start;
+    FPDateTime end;
+    // Set: the one unit whose standing on the place holds it ("heldBy");
+    // null: a task of the side, which its top headquarters plans.
+    ScenRealForce* holder = nullptr;
+};
+
+// The type a plan names by its name; -1 for none. The placeholder rows of
+// the table are no task a side can be given.
+std::int32_t ContentScenarioTaskType(const std::string& name)
+{
+    if (name == "Dummy" || name == "Blank")
+        return -1;
+    for (std::int32_t type = 0; type < TaskType::kCount; ++type)
+        if (name == GetTaskTypeName(type))
+            return type;
+    return -1;
+}
+
+ContentScenarioObjective ContentScenarioReadObjective(const ContentScenarioBuild& build, const ContentJson& source,
+                                                      ScenSide& side)
+{
+    source.CheckKeys(
+        {"description", "points", "timePoints", "endsBattle", "task", "at", "waypoints", "start", "end", "heldBy"});
+    ContentScenarioObjective objective;
+    objective.source = &source;
+    objective.description = source.String("description");
+    objective.points = source.Int("points", 0, 10000);
+    objective.timePoints = source.Int("timePoints", 0, 10000, 0);
+    objective.endsBattle = source.Bool("endsBattle", false);
+    const bool task = source.Has("task");
+    const bool held = source.Has("heldBy");
+    objective.hasPlace = task || held;
+    if (!objective.hasPlace) {
+        for (const char* key : {"at", "waypoints", "start", "end"})
+            if (source.Has(key))
+                source.Fail(key, "belongs to an objective's \"task\" (or to the unit it is \"heldBy\")");
+        return objective;
+    }
+    if (task) {
+        const std::string name = source.String("task");
+        objective.taskType = ContentScenarioTaskType(name);
+        if (objective.taskType < 0)
+            source.Fail("task", "\"" + name + "\" is no task type (\"Defend\", \"Hold\", \"Secure\", ...)");
+        // A place held by one named unit is that unit's Secure: any other
+        // task asks the side's headquarters for something else.
+        if (held && objective.taskType != TaskType::kSecure)
+            source.Fail("task", "\"" + name + "\" disagrees with \"heldBy\", which holds the place as a \"" +
+                                    GetTaskTypeName(TaskType::kSecure) + "\" of the named unit");
+    }
+    if (source.Has("at") == source.Has("waypoints"))
+        source.Fail(source.Has("at") ? "waypoints" : "at",
+                    "the objective's task needs its place: \"at\" or \"waypoints\", not both");
+    if (source.Has("at"))
+        objective.waypoints = {source.Point("at", build.mapWidth, build.mapHeight)};
+    else if (held)
+        source.Fail("waypoints", "a place held by a named unit is one point: give \"at\"");
+    else
+        objective.waypoints = source.Points("waypoints", 1, kContentMaxObjectiveWaypoints, build.mapWidth,
+                                            build.mapHeight);
+    // Each copy's place on its own ground must lie on the map too.
+    for (std::size_t copy = 2; !held && copy <= build.copies; ++copy) {
+        const FPPoint<std::int32_t> shift = ContentScenarioCopyShift(build, copy);
+        for (const FPPoint<std::int32_t>& point : objective.waypoints)
+            // Both terms lie within 0..100 km: the sum cannot overflow.
+            if (std::int64_t{point.x} + shift.x > build.mapWidth || std::int64_t{point.y} + shift.y > build.mapHeight)
+                source.Fail(source.Has("at") ? "at" : "waypoints",
+                            "copy #" + std::to_string(copy) + " of the place lies outside the map (" +
+                                std::to_string(build.mapWidth) + " x " + std::to_string(build.mapHeight) + " m)");
+    }
+    const FPDateTime first = build.scenario.GetStartTime();
+    const FPDateTime last = build.scenario.GetEndTime();
+    objective.start = source.Has("start") ? ContentScenarioTime(source, "start") : first;
+    objective.end = source.Has("end") ? ContentScenarioTime(source, "end") : last;
+    for (const auto& [key, time] : {std::pair{"start", objective.start}, std::pair{"end", objective.end}})
+        if (time < first || last < time)
+            source.Fail(key, "must lie between the scenario's start and end");
+    if (!(objective.start < objective.end))
+        source.Fail("end", "must come after the objective's start");
+    if (held) {
+        const std::string holderName = source.String("heldBy");
+        for (const CPodIDPtr<ScenRealForce>& entry : side.GetForces())
+            if (ScenRealForce* force = entry.Get(); force != nullptr && force->GetName() == holderName)
+                objective.holder = force;
+        if (objective.holder == nullptr)
+            source.Fail("heldBy", "the side has no unit named \"" + holderName + "\"");
+    }
+    return objective;
+}
+
+// The objective's task on one copy's ground: the named unit's Secure, or a
+// task of the side, held by its top headquarters and open to everything the
+// side has on the map, which the headquarters receives as the game starts.
+ScenTask* ContentScenarioMakeObjectiveTask(ContentScenarioBuild& build, const ContentScenarioObjective& objective,
+                                           ScenSide& side, ScenRealForce& top, FPPoint<std::int32_t> shift)
+{
+    auto* task = new ScenTask();
+    build.database.AddObject(task);
+    auto* group = new ScenForceGroup();
+    build.database.AddObject(group);
+    task->SetForceGroup(group);
+    task->SetType(objective.taskType);
+    CPodVector<FPPoint<std::int32_t>> waypoints;
+    for (const FPPoint<std::int32_t>& point : objective.waypoints)
+        waypoints.push_back({point.x + shift.x, point.y + shift.y});
+    task->SetWaypoints(waypoints);
+    task->SetStart(objective.start);
+    task->SetActivationTime(objective.start);
+    task->SetEnd(objective.end);
+    if (objective.holder != nullptr) {
+        task->SetForce(objective.holder);
+        return task;
+    }
+    group->SetRootForce(&top);
+    task->SetForce(&top);
+    task->SetTaskClass(TaskClass::kSideTask);
+    task->SetHHour(objective.start);
+    task->SetStartAtTime(objective.start);
+    task->SetStatus(objective.start == build.scenario.GetStartTime() ? TaskStatus::kCurrent : TaskStatus::kFuture);
+    side.AddSideTask(task);
+    return task;
+}
+
+// "objectives": what the side scores on, in the file's order, each checked
+// before any is written. An objective with a place gets its task: a side
+// task (its "task" on "at" or "waypoints", from "start" to "end", the
+// scenario's by default), or the Secure of the unit it names ("heldBy").
+// A scenario of copies sets out each side task once per copy, on the copy's
+// ground and with an objective of its own ("description #k"), as it sets out
+// the units: each copy's headquarters then fights for its own places.
+void ContentScenarioReadObjectives(ContentScenarioBuild& build, const ContentJson& sideSource, ScenSide& side,
+                                   ScenRealForce& top)
+{
+    const std::vector<ContentJson> sources =
+        sideSource.Objects("objectives", 1, ContentScenarioReader::kMaxObjectives);
+    std::vector<ContentScenarioObjective> objectives;
+    for (const ContentJson& source : sources)
+        objectives.push_back(ContentScenarioReadObjective(build, source, side));
+    // The side's total of victory points is what its objectives are worth:
+    // the shares the objectives list shows, and the victory meter, are
+    // parts of it.
+    std::int64_t objectivePoints = 0;
+    for (const ContentScenarioObjective& objective : objectives) {
+        const bool sideTask = objective.hasPlace && objective.holder == nullptr;
+        const std::size_t copies = sideTask ? build.copies : 1;
+        for (std::size_t copy = 1; copy <= copies; ++copy) {
+            auto* condition = new ScenVictoryCondition();
+            build.database.AddObject(condition);
+            condition->SetSide(&side);
+            condition->SetDescription(objective.description + (copy == 1 ? "" : " #" + std::to_string(copy)));
+            condition->SetOccupationPoints(objective.points);
+            condition->SetTimePoints(objective.timePoints);
+            condition->SetEndsBattle(objective.endsBattle);
+            objectivePoints += std::int64_t{objective.points} + objective.timePoints;
+            if (objective.hasPlace)
+                condition->SetObjective(ContentScenarioMakeObjectiveTask(
+                    build, objective, side, top, sideTask ? ContentScenarioCopyShift(build, copy) : FPPoint<std::int32_t>()));
+            side.AddVictoryCondition(condition);
+        }
+    }
+    side.SetPointsBase(static_cast<std::int32_t>(std::min<std::int64_t>(objectivePoints, INT32_MAX)));
 }
 } // namespace
 
@@ -502,47 +680,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         }
         player->SetCommand(command);
 
-        // The side's total of victory points is what its objectives are
-        // worth: the shares the objectives list shows, and the victory
-        // meter, are parts of it.
-        std::int64_t objectivePoints = 0;
-        for (const ContentJson& objective : sideSource.Objects("objectives", 1, kMaxObjectives)) {
-            objective.CheckKeys({"description", "points", "timePoints", "endsBattle", "at", "heldBy"});
-            auto* condition = new ScenVictoryCondition();
-            database.AddObject(condition);
-            condition->SetSide(side);
-            condition->SetDescription(objective.String("description"));
-            condition->SetOccupationPoints(objective.Int("points", 0, 10000));
-            condition->SetTimePoints(objective.Int("timePoints", 0, 10000, 0));
-            condition->SetEndsBattle(objective.Bool("endsBattle", false));
-            objectivePoints += std::int64_t{condition->GetOccupationPoints()} + condition->GetTimePoints();
-            // A place to hold over the whole battle, held while the named
-            // unit stands on it.
-            if (objective.Has("at") || objective.Has("heldBy")) {
-                const FPPoint<std::int32_t> at = objective.Point("at", build.mapWidth, build.mapHeight);
-                const std::string holderName = objective.String("heldBy");
-                ScenRealForce* holder = nullptr;
-                for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces())
-                    if (ScenRealForce* force = entry.Get(); force != nullptr && force->GetName() == holderName)
-                        holder = force;
-                if (holder == nullptr)
-                    objective.Fail("heldBy", "the side has no unit named \"" + holderName + "\"");
-                auto* task = new ScenTask();
-                database.AddObject(task);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                task->SetForceGroup(group);
-                task->SetType(TaskType::kSecure);
-                task->SetStart(start);
-                task->SetActivationTime(start);
-                task->SetEnd(end);
-                task->SetLocation(at);
-                task->SetForce(holder);
-                condition->SetObjective(task);
-            }
-            side->AddVictoryCondition(condition);
-        }
-        side->SetPointsBase(static_cast<std::int32_t>(std::min<std::int64_t>(objectivePoints, INT32_MAX)));
+        ContentScenarioReadObjectives(build, sideSource, *side, *head);
     }
     sides[0]->SetEnemySide(sides[1]);
     sides[1]->SetEnemySide(sides[0]);

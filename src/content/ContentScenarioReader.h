@@ -36,6 +36,15 @@ class ScenPodDatabase;
 //                             "subordinates": [ { "name": ..., "arrives": "17 Sep 1944 12:00" } ] } } ] }
 //
 // "type" names a force of the establishment, which must belong to the side.
+//
+// An objective may give the side's task for it: "task" (a task type by its
+// name, "Defend", "Hold", "Secure", ...), its place ("at": [x, y], or
+// "waypoints": [[x, y], ...]) and "start" and "end" (the scenario's when
+// absent). It becomes a side task, in the objectives' order, that scores
+// the objective and that the side's top headquarters receives as the game
+// starts; a copy of the forces brings its own. "heldBy" names the one unit
+// whose standing "at" the place holds it instead (a "task" beside it can
+// only be "Secure"). Every objective is checked before any is written.
 // Throws ContentError.
 class ContentScenarioReader
 {

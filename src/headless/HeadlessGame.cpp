@@ -115,6 +115,7 @@ public:
             document.SetMinuteStep([afterMinute, this](ScenScenario& stepped) {
                 stepped.StepMinute();
                 battle.WatchMinute(stepped, document);
+                plans.WatchMinute(stepped);
                 if (afterMinute)
                     afterMinute(stepped);
                 if (liveStep)
@@ -123,6 +124,8 @@ public:
             document.SetEventWatch([this](ScenEvent& event, bool done) {
                 WatchFireSupport(event, done);
                 battle.WatchEvent(event, done, document);
+                if (scenario != nullptr)
+                    plans.WatchEvent(event, done, *scenario);
             });
             // A game saved part-way holds its generator's state: it goes on
             // from where it was saved, its clock and orders with it, as the
@@ -423,6 +426,7 @@ public:
     HeadlessGame::FireSupport fireSupport;
     HeadlessGame::Pass::Fighting fighting;
     BattleWatch battle;
+    HeadlessPlanWatch plans;
     std::int64_t menBefore = 0;
     std::int64_t vehiclesBefore = 0;
     std::int32_t strikesCalled = 0;
@@ -541,6 +545,7 @@ bool HeadlessGame::WriteComputerPlan(Session& session, const HeadlessPlan& plan,
         return false;
     }
     summary.computerOrders = static_cast<std::int32_t>(plan.GetOrders().size());
+    summary.computerPlanFile = plan.GetFileName();
     return true;
 }
 
@@ -682,6 +687,25 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     return true;
 }
 
+// Once the game has started: how its computer side is commanded, its top
+// headquarters and the tasks of the side it received. The simulation runs:
+// read between its passes.
+void HeadlessGame::ReadComputerCommand(Session& session, Summary& summary)
+{
+    const std::lock_guard lock(session.Thread().GetStateLock());
+    for (std::int32_t i = 0; i < session.scenario->GetSideCount(); ++i) {
+        ScenSide* side = session.scenario->GetSide(i);
+        const ScenRealForce* top = side != nullptr ? side->GetOnMapRootForce() : nullptr;
+        if (top == nullptr || top->GetHumanPlayer() != nullptr)
+            continue;
+        summary.computerTopHq = top->GetName();
+        summary.computerSideTasks = 0;
+        for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks())
+            summary.computerSideTasks += entry.Get() != nullptr ? 1 : 0;
+        return;
+    }
+}
+
 // After a pass, its thread stopped: each side where the game stands.
 void HeadlessGame::ReadSideStandings(Session& session, Pass& pass)
 {
@@ -752,6 +776,7 @@ void HeadlessGame::ReadBattleCount(Session& session, std::int32_t sideIndex, Sce
         standing.roundsFired = tally.rounds;
         standing.reportsSent = tally.reports;
     }
+    standing.plans = session.plans.GetCount(static_cast<std::size_t>(sideIndex));
 }
 
 // After a pass, its thread stopped.
@@ -824,6 +849,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
                    settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
+    ReadComputerCommand(live, summary);
     summary.savedFileDifferences = live.fileDifferences;
     Notice(live.fileDifferences);
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
@@ -962,6 +988,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
                      summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = replay.scenario->GetName();
+    ReadComputerCommand(replay, summary);
     summary.recordedFileDifferences = replay.fileDifferences;
     Notice(replay.fileDifferences);
     std::uint32_t start = 0;

@@ -3,6 +3,7 @@
 #include "app/GameStateRecorder.h"
 #include "foundation/FPPoint.h"
 #include "headless/HeadlessPlan.h"
+#include "headless/HeadlessPlanWatch.h"
 
 #include <array>
 #include <cstdint>
@@ -200,6 +201,8 @@ public:
         std::int32_t unitsDestroyed = 0;
         std::int64_t roundsFired = 0;
         std::int64_t reportsSent = 0;
+        // What the side's headquarters planned, counted beside the game.
+        HeadlessPlanCount plans;
         bool operator==(const SideStanding&) const = default;
     };
 
@@ -316,8 +319,15 @@ public:
         // The game minute (as endMinutes counts them) each called strike was
         // called at, in the plan's order.
         std::vector<std::uint32_t> strikeMinutes;
-        // The computer side's units given a task by its plan.
+        // The orders of the computer side's plan, given to its top
+        // headquarters as tasks of the side.
         std::int32_t computerOrders = 0;
+        // How the computer side was commanded: the tasks of the side its
+        // top headquarters (named) received as the game started, the plan's
+        // among them; -1 when no side was the computer's.
+        std::int32_t computerSideTasks = -1;
+        std::string computerTopHq;
+        std::string computerPlanFile;
         std::string error;
         // The error is the plan's: it names a unit or a point the game does not have.
         bool planRefused = false;
@@ -361,6 +371,7 @@ private:
     static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
     static void CallStrike(Session& session, const std::vector<HeadlessPlan::Strike>& strikes);
     static bool WriteComputerPlan(Session& session, const HeadlessPlan& plan, Summary& summary, std::string& error);
+    static void ReadComputerCommand(Session& session, Summary& summary);
     static void ReadOrderOutcomes(Session& session, Summary& summary);
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);

@@ -8,6 +8,7 @@
 #include "content/ContentJson.h"
 #include "content/ContentScenarioReader.h"
 #include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
 #include "planning/ScenPlanScheduling.h"
@@ -250,10 +251,16 @@ void HeadlessPlan::WriteComputerOrders(GameDocument& document) const
             if (units[i] == units[j])
                 fail(m_orders[j], "unit", "\"" + m_orders[j].unit + "\" has an order already (" +
                                               m_orders[i].field + "): a unit takes one");
+    // The orders go to the side's top headquarters as tasks of the side,
+    // which its staff plans with the rest as the game starts: the unit an
+    // order names marks the place, and the staff chooses who goes there.
+    ScenSide* side = units.empty() ? nullptr : units.front()->GetSide();
+    ScenRealForce* top = side != nullptr ? side->GetTopForce() : nullptr;
+    if (!units.empty() && (top == nullptr || !top->IsOnMap()))
+        throw ContentError(m_fileName + ": the computer side has no headquarters on the map to take the orders");
     const FPDateTime start = scenario->GetStartTime();
     const FPDateTime end = scenario->GetEndTime();
     for (std::size_t i = 0; i < m_orders.size(); ++i) {
-        ScenRealForce* unit = units[i];
         // The order is made as the person's are, so that it carries the same
         // settings (losses, supply levels, rest) a person's order starts with.
         GameTask order(&document.GetGamePlan(), 0);
@@ -262,15 +269,18 @@ void HeadlessPlan::WriteComputerOrders(GameDocument& document) const
         order.SetStartTime(start, false);
         order.SetEndTime(end, false);
         order.SetStartAtTime(start, false);
-        // The side's headquarters would have planned it: a plan task.
-        ScenTask* task =
-            unit->GetPlanScheduling().CreateTask(unit, m_orders[i].taskType, nullptr, TaskClass::kPlanTask);
+        ScenTask* task = top->GetPlanScheduling().CreateTask(top, m_orders[i].taskType, nullptr, TaskClass::kSideTask);
         if (task == nullptr)
             throw ContentError(m_fileName + ": " + m_orders[i].field + ": the scenario cannot hold the order");
         order.ApplyToScenTask(*task);
-        // The order's own group holds no unit: the task's is the unit alone.
-        task->SetForce(unit);
-        unit->SetTask(task);
+        // The side's tasks are open to all it has on the map, which the game
+        // gives them as it starts.
+        if (ScenForceGroup* group = task->GetForceGroup())
+            group->SetRootForce(top);
+        task->SetForce(top);
+        task->SetTaskClass(TaskClass::kSideTask);
+        task->SetStatus(TaskStatus::kCurrent);
+        side->AddSideTask(task);
     }
     if (!document.Save())
         throw ContentError(m_fileName + ": the scenario the orders go into cannot be written");

@@ -35,11 +35,13 @@ class ScenRealForce;
 // (the staff keeps the sorties that come until then).
 //
 // A plan for the computer side says so ("side": "computer", the human
-// side's being the default): its headquarters do not plan yet, so its units
-// take their tasks from such a file. Its orders are for its own units, from
-// the start and to the scenario's end (no "after"), and it calls no strikes;
-// they are written into the scenario a new game starts from, before the game
-// starts, so that the recording holds them and a replay carries them out alike.
+// side's being the default): its orders name its own units on the map and
+// last from the start to the scenario's end (no "after"), and it calls no
+// strikes. Each becomes a task of the side, given to the side's top
+// headquarters beside the scenario's own, so that its staff plans them as it
+// plans the objectives; they are written into the scenario a new game starts
+// from, before the game starts, so that the recording holds them and a
+// replay carries them out alike.
 class HeadlessPlan
 {
 public:
@@ -97,11 +99,11 @@ public:
     std::vector<std::int32_t> Send(GameDocument& document) const;
 
     // A computer side's plan, on a scenario opened and not yet started:
-    // gives each ordered unit its task, to be carried out from the start to
-    // the scenario's end, and saves the scenario. Throws ContentError,
-    // changing nothing, for a unit the computer side does not have on the map
-    // (or has twice), a unit of the human side, a waypoint off the map, or a
-    // target the human side does not have on the map.
+    // gives the side's top headquarters each order as a task of the side,
+    // from the start to the scenario's end, and saves the scenario. Throws
+    // ContentError, changing nothing, for a unit the computer side does not
+    // have on the map (or has twice), a unit of the human side, a waypoint
+    // off the map, or a target the human side does not have on the map.
     void WriteComputerOrders(GameDocument& document) const;
 
     // The units of the document's side with the name, in database order;

@@ -1,7 +1,11 @@
 #include "headless/HeadlessReport.h"
 
+#include "estab/EstabForce.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 namespace
 {
@@ -52,6 +56,55 @@ std::string HeadlessReport::FormatProgress(const HeadlessGame::Progress& progres
            "  " + std::to_string(progress.minutesRun) + "/" + std::to_string(progress.minutesTotal) + " min  " +
            HeadlessReportFormat("%.1f", progress.minutesPerSecond) + " min/s";
 }
+
+namespace
+{
+// "1 order", "2 orders".
+std::string HeadlessReportCount(std::int64_t count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// How the computer side was commanded; nothing when no side was the computer's.
+std::string HeadlessReportComputerCommand(const HeadlessGame::Summary& summary)
+{
+    if (summary.computerSideTasks < 0)
+        return {};
+    std::string text = "Computer orders:  by its headquarters (" + summary.computerTopHq + "), ";
+    const std::int32_t scenarioTasks = std::max(0, summary.computerSideTasks - summary.computerOrders);
+    if (summary.computerOrders > 0)
+        return text + HeadlessReportCount(summary.computerOrders, "order", "orders") + " of " +
+               std::filesystem::path(summary.computerPlanFile).filename().string() + " given to it as tasks of the side, beside the scenario's " +
+               std::to_string(scenarioTasks) + "\n";
+    if (scenarioTasks == 0)
+        return text + "in standing missions only: the scenario gives the side no tasks\n";
+    return text + "planning the scenario's " + HeadlessReportCount(scenarioTasks, "task", "tasks") +
+           " of the side\n";
+}
+
+// What a side's headquarters planned over the game.
+std::string HeadlessReportPlans(const HeadlessGame::SideStanding& side)
+{
+    const HeadlessPlanCount& plans = side.plans;
+    std::string text = "Plans " + (side.name.empty() ? std::string("?") : side.name) + ": " +
+                       HeadlessReportCount(plans.headquarters, "HQ", "HQs") + " planned " +
+                       HeadlessReportCount(plans.Missions(), "mission", "missions");
+    if (!plans.missionsByType.empty()) {
+        std::string types;
+        for (const auto& [type, count] : plans.missionsByType)
+            types += (types.empty() ? "" : ", ") + std::string(GetTaskTypeName(type)) + " " + std::to_string(count);
+        text += " (" + types + ")";
+    }
+    text += ", " + HeadlessReportCount(plans.ordersPassed, "order", "orders") + " passed down";
+    if (plans.ordersPassed > 0)
+        text += " (mean delay " + std::to_string(plans.orderDelayMinutes / plans.ordersPassed) + " min)";
+    text += ", " + HeadlessReportCount(plans.replans, "replan", "replans") + ", " +
+            HeadlessReportCount(plans.counterAttacks, "counter-attack", "counter-attacks") + ", " +
+            HeadlessReportCount(plans.withdrawals, "withdrawal", "withdrawals") + ", " +
+            HeadlessReportCount(plans.missionsAbandoned, "mission abandoned", "missions abandoned") + "\n";
+    return text;
+}
+} // namespace
 
 std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, double wallSeconds)
 {
@@ -138,9 +191,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     }
     if (summary.laterPlanSentAt >= 0)
         text += "Later orders:     sent after " + std::to_string(summary.laterPlanSentAt) + " game minutes\n";
-    if (summary.computerOrders > 0)
-        text += "Computer orders:  " + std::to_string(summary.computerOrders) +
-                " units of the computer side given tasks from the start\n";
+    text += HeadlessReportComputerCommand(summary);
+    for (const HeadlessGame::SideStanding& side : reached.sides)
+        text += HeadlessReportPlans(side);
     // What the strikes and the shelling did, when the game had any.
     if (const HeadlessGame::FireSupport& fire = reached.fireSupport;
         summary.strikesPlanned > 0 || fire != HeadlessGame::FireSupport{}) {

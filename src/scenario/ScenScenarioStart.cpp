@@ -252,9 +252,9 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (root != nullptr)
             root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr,
                                                     nullptr, 0, 1);
-        // Until the computer's headquarters plan, a unit of its side that
-        // holds a task when the game starts (written into the scenario as its
-        // orders) carries it out from the start, in the side's order.
+        // A unit of the computer's side that holds a task when the game
+        // starts (written into the scenario as its orders) carries it out
+        // from the start, in the side's order.
         for (ScenRealForce* force : forces)
             if (ScenTask* task = force->GetTask(); task != nullptr && task->GetStatus() != TaskStatus::kCompleted &&
                                                    force->IsOnMap())

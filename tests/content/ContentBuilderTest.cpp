@@ -30,6 +30,8 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenSupplyEntryPoint.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +204,8 @@ TEST_F(ContentBuilderTest, EachSidesVictoryPointsTotalIsWhatItsObjectivesAreWort
     ScenScenario* scenario = document.GetScenario();
     ASSERT_NE(scenario, nullptr);
     // The sample's objectives: 100 + 20, 50 + 10, 150 + 30 and 0 + 2280;
-    // and 100 + 40, 150 + 40.
-    const std::int32_t totals[2] = {2640, 330};
+    // and 100 + 40, 50 + 20, 150 + 40.
+    const std::int32_t totals[2] = {2640, 400};
     for (std::int32_t index = 0; index < 2; ++index) {
         SCOPED_TRACE(index);
         ScenSide* side = scenario->GetSide(index);
@@ -214,6 +216,97 @@ TEST_F(ContentBuilderTest, EachSidesVictoryPointsTotalIsWhatItsObjectivesAreWort
         EXPECT_EQ(side->GetPointsBase(), totals[index]);
         EXPECT_EQ(side->GetVictoryFigures().totalPoints, totals[index]);
     }
+}
+
+// The objectives that give the side's task become the side's tasks, in the
+// objectives' order, each scoring its own objective and held by the side's
+// top headquarters; times come from the objective or the scenario.
+TEST_F(ContentBuilderTest, ObjectivesWithATaskBecomeTheSidesTasksInTheFilesOrder)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    std::string text = ReadText(path);
+    // The ford held from 09:00 only.
+    const std::string ford = "\"description\": \"Hold the ford south of Vellin.\",";
+    ASSERT_NE(text.find(ford), std::string::npos);
+    text.replace(text.find(ford) + ford.size(), 0, " \"start\": \"17 Sep 1944 09:00\",");
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    FPDateTime morning;
+    ASSERT_TRUE(morning.SetFromText("17 Sep 1944 09:00"));
+
+    struct Case
+    {
+        std::int32_t type;
+        FPPoint<std::int32_t> at;
+        FPDateTime start;
+        std::int32_t status;
+    } const cases[] = {
+        {TaskType::kDefend, {5300, 4000}, scenario->GetStartTime(), TaskStatus::kCurrent},
+        {TaskType::kDefend, {5500, 6500}, morning, TaskStatus::kFuture},
+        {TaskType::kHold, {8200, 2000}, scenario->GetStartTime(), TaskStatus::kCurrent},
+    };
+    ScenSide* computer = scenario->GetSide(1);
+    const auto& tasks = computer->GetSideTasks();
+    const auto& conditions = computer->GetVictoryConditions();
+    ASSERT_EQ(tasks.size(), std::size(cases));
+    ASSERT_EQ(conditions.GetSize(), static_cast<std::int32_t>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        ScenTask* task = tasks[i].Get();
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetType(), c.type);
+        EXPECT_EQ(task->GetLocation(), c.at);
+        EXPECT_TRUE(task->IsSideTask());
+        ASSERT_NE(task->GetForce(), nullptr);
+        EXPECT_EQ(task->GetForce()->GetName(), "Varn Regiment HQ");
+        EXPECT_EQ(task->GetStartTime(), c.start);
+        EXPECT_EQ(task->GetEndTime(), scenario->GetEndTime());
+        EXPECT_EQ(task->GetStatus(), c.status);
+        // Each scores its own objective.
+        EXPECT_EQ(conditions[static_cast<std::int32_t>(i)].Get()->GetObjective().Get(), task);
+        EXPECT_EQ(task->GetVictoryCondition(), conditions[static_cast<std::int32_t>(i)].Get());
+    }
+    // The human side's objectives give no task of the side; the one held by
+    // its headquarters standing on it is that unit's Secure.
+    ScenSide* human = scenario->GetSide(0);
+    EXPECT_TRUE(human->GetSideTasks().empty());
+    const ScenTask* kept = human->GetVictoryConditions()[3].Get()->GetObjective().Get();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetType(), TaskType::kSecure);
+    EXPECT_FALSE(kept->IsSideTask());
+    ASSERT_NE(kept->GetForce(), nullptr);
+    EXPECT_EQ(kept->GetForce()->GetName(), "4th Brigade HQ");
+}
+
+// A scenario written before objectives gave tasks builds and opens as it
+// did: its objectives score, and its side has no tasks.
+TEST_F(ContentBuilderTest, AScenarioWhoseObjectivesGiveNoTasksStillBuilds)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    std::string text = ReadText(path);
+    for (const char* task : {"Defend", "Defend", "Hold"}) {
+        const std::string key = ",\n     \"task\": \"" + std::string(task) + "\",";
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << task;
+        const std::size_t close = text.find(']', at);
+        text.erase(at, close + 1 - at);
+    }
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    ScenSide* computer = scenario->GetSide(1);
+    EXPECT_TRUE(computer->GetSideTasks().empty());
+    EXPECT_EQ(computer->GetVictoryConditions().GetSize(), 3);
+    for (const auto& entry : computer->GetVictoryConditions())
+        EXPECT_EQ(entry.Get()->GetObjective().Get(), nullptr);
 }
 
 TEST_F(ContentBuilderTest, TheScenarioHeaderGivesTheChooserItsLengthAndUnitCount)
@@ -434,6 +527,34 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
         {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
          "sides[0].objectives[3].heldBy: must be a text"},
+        // The objectives' tasks: each refused naming its field, and, the
+        // ridge being the side's last objective, with the others unwritten.
+        {"scenario.json", "\"task\": \"Hold\",\n     \"at\": [\n      8200,\n      2000\n     ]", "\"task\": \"Hold\"",
+         "scenario.json: sides[1].objectives[2].at: the objective's task needs its place: \"at\" or \"waypoints\""},
+        {"scenario.json", "\"task\": \"Hold\",", "\"task\": \"Hold\", \"waypoints\": [[8200, 2000]],",
+         "scenario.json: sides[1].objectives[2].waypoints: the objective's task needs its place: \"at\" or "
+         "\"waypoints\", not both"},
+        {"scenario.json", "\"task\": \"Hold\"", "\"task\": \"Guard\"",
+         "scenario.json: sides[1].objectives[2].task: \"Guard\" is no task type"},
+        {"scenario.json", "\"task\": \"Hold\"", "\"task\": \"Blank\"",
+         "scenario.json: sides[1].objectives[2].task: \"Blank\" is no task type"},
+        {"scenario.json", "8200,\n      2000", "8200,\n      9000",
+         "scenario.json: sides[1].objectives[2].at: the point (8200, 9000) lies outside the map"},
+        {"scenario.json", "\"task\": \"Hold\",",
+         "\"task\": \"Hold\", \"start\": \"18 Sep 1944 12:00\", \"end\": \"18 Sep 1944 06:00\",",
+         "scenario.json: sides[1].objectives[2].end: must come after the objective's start"},
+        {"scenario.json", "\"task\": \"Hold\",", "\"task\": \"Hold\", \"start\": \"16 Sep 1944 12:00\",",
+         "scenario.json: sides[1].objectives[2].start: must lie between the scenario's start and end"},
+        {"scenario.json", "\"task\": \"Hold\",", "\"task\": \"Hold\", \"end\": \"19 Sep 1944 06:00\",",
+         "scenario.json: sides[1].objectives[2].end: must lie between the scenario's start and end"},
+        {"scenario.json", "\"task\": \"Hold\",", "\"task\": \"Hold\", \"end\": \"soon\",",
+         "scenario.json: sides[1].objectives[2].end: \"soon\" is no date and time"},
+        {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": \"4th Brigade HQ\", \"task\": \"Defend\"",
+         "scenario.json: sides[0].objectives[3].task: \"Defend\" disagrees with \"heldBy\""},
+        {"scenario.json", "\"timePoints\": 20\n", "\"timePoints\": 20, \"at\": [5000, 4000]\n",
+         "scenario.json: sides[0].objectives[0].at: belongs to an objective's \"task\""},
+        {"scenario.json", "\"task\": \"Hold\",", "\"task\": \"Hold\", \"heldBy\": \"1 Armour Company\",",
+         "scenario.json: sides[1].objectives[2].task: \"Hold\" disagrees with \"heldBy\""},
         {"scenario.json", "\"priority\": 3", "\"priority\": -1",
          "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
         {"scenario.json", "\"sorties\": 3", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
@@ -602,6 +723,25 @@ TEST_F(ContentBuilderTest, LaidOutCopiesStandOnTheirOwnGround)
             EXPECT_EQ(entryPoint->GetName(), roads[k] + std::string(c.name));
             EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
         }
+    }
+
+    // Each copy's headquarters fights for its own places: the side's tasks
+    // come once per copy, shifted with it, each with its own objective.
+    ScenSide* varn = byName.at("1 Grenadier Company")->GetSide();
+    ASSERT_NE(varn, nullptr);
+    ASSERT_EQ(varn->GetSideTasks().size(), 3U * 4U);
+    ASSERT_EQ(varn->GetVictoryConditions().GetSize(), 3 * 4);
+    const FPPoint<std::int32_t> bridge = varn->GetSideTasks()[0].Get()->GetLocation();
+    EXPECT_EQ(bridge, FPPoint<std::int32_t>(5300, 4000));
+    for (std::size_t copy = 1; copy < 4; ++copy) {
+        const Case& c = cases[copy - 1];
+        SCOPED_TRACE(c.name);
+        const ScenTask* task = varn->GetSideTasks()[copy].Get();
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetLocation(), FPPoint<std::int32_t>(bridge.x + c.shift.x, bridge.y + c.shift.y));
+        ScenVictoryCondition* condition = varn->GetVictoryConditions()[static_cast<std::int32_t>(copy)].Get();
+        EXPECT_EQ(condition->GetObjective().Get(), task);
+        EXPECT_EQ(condition->GetDescription(), "Hold the road bridge at Vellin." + std::string(c.name));
     }
 
     // The far side's railhead stands at x = 9900 of 10000: its copy 400 m

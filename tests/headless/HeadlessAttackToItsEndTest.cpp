@@ -204,6 +204,10 @@ using HeadlessAttackToItsEndTest = HeadlessSampleTest;
 
 TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindAndADelayGivesGroundByItself)
 {
+    // The defenders stand where the scenario puts them: the attack's village and the delay's ground are the test's own, which the
+    // defenders' missions at the river and the ridge would cross.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = 420;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [

@@ -340,6 +340,15 @@ void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& p
 
 TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandOnTheVillageWhenTheyEnd)
 {
+    // The defenders stand where the scenario puts them: the village stays the empty
+    // ground the legs are played out on, which the defenders' missions at the river
+    // and the ridge would send units across.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
+    // The day's draws decide the story's details; when the rules (or the
+    // sample) change what they decide, the story is looked for again among
+    // the first seeds: seed 2 holds it.
+    settings.seed = 2;
     // A leg headed by one company over its sibling companies is laid out as
     // a formation by that company, and the siblings' orders come from it,
     // each planned by the sibling's own staff. The last leg ends some six

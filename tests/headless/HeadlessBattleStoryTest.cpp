@@ -1,5 +1,5 @@
-// The sample battle as the run command plays it, both sides under their
-// plans for twelve hours: one run, shared with the other tests of that game,
+// The sample battle as the run command plays it for twelve hours, the human
+// side under its plan and the computer side under its headquarters' plans: one run, shared with the other tests of that game,
 // and everything a player would expect of it checked on that run (the
 // sanitizer build plays it ten times slower).
 #include "headless/HeadlessGame.h"
@@ -31,22 +31,25 @@ constexpr std::size_t kStoryStrikeCause = 3;
 using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 } // namespace
 
-// The attack across the river against the defence of the computer's plan:
+// The attack across the river against the defence the computer's
+// headquarters plan:
 // both sides lose men and a unit each that breaks apart, a unit breaks
 // into a rout, the guns hit and the aircraft fly, the morning's supply
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first twelve seeds the attackers lose between 55
-// and 192 men, and at seeds 2, 4, 5, 7 and 9 to 12 one side or the other
-// has no unit broken apart. This seed's day holds the whole story on both
-// sides; when the rules change what the draws decide, the story is looked
-// for again among the first seeds.
-constexpr std::int32_t kStorySeed = 1;
+// day's draws: across the first twelve seeds the attackers lose between 48
+// and 318 men, the defenders, moving up to the river and the ridge under
+// their headquarters' plans, most often lose a unit, and only at seed 10
+// does each side have a unit broken apart with a rout on the field. This
+// seed's day holds the whole story on both sides; when the rules change
+// what the draws decide, the story is looked for again among the first
+// seeds.
+constexpr std::int32_t kStorySeed = 10;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {
-    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true, kStorySeed);
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false, kStorySeed);
     const HeadlessGame::Summary& summary = battle.summary;
     ASSERT_TRUE(battle.played) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);

@@ -44,16 +44,17 @@ using HeadlessBattleTest = HeadlessSampleSeedOneTest;
 
 // A recording replayed alone, to its end, reports each side as the game it
 // recorded ended: the replay stops in the last state the recording holds
-// and plays no tick past it. The battle is the one both sides fight under
-// their plans, whose recording the computer side's tests replay alone too.
+// and plays no tick past it. The battle is the one the run command plays,
+// the computer side under its headquarters' plans, whose recording the
+// computer side's tests replay alone too.
 TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedGameDid)
 {
-    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
     const HeadlessGame::Summary& played = battle.summary;
     ASSERT_TRUE(battle.played) << played.error;
     ASSERT_EQ(played.live.sides.size(), 2U);
 
-    const HeadlessSampleBattleReplay& alone = HeadlessSampleTwelveHourBattleReplay(true);
+    const HeadlessSampleBattleReplay& alone = HeadlessSampleTwelveHourBattleReplay(false);
     const HeadlessGame::Summary& replayed = alone.summary;
     ASSERT_TRUE(alone.replayed) << replayed.error;
     EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
@@ -336,12 +337,12 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterrup
     const HeadlessPlan battle = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
     constexpr std::int32_t kHalf = 6 * 60;
     settings.plan = battle;
-    // The computer side defends as in the run command's battle; its tasks go
-    // into the saved game with everything else.
-    settings.computerPlan = HeadlessPlan::Load(kBattleSampleSource / "computer-plan.json");
+    // The computer side fights as in the run command's battle, by its
+    // headquarters' plans, which go into the saved game with everything
+    // else, orders on their way down the chain among them.
     // The uninterrupted game is the run command's twelve-hour battle.
     static_assert(2 * kHalf == HeadlessGame::kDefaultMinutes);
-    const HeadlessSampleBattle& whole = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessSampleBattle& whole = HeadlessSampleTwelveHourBattle(false);
     const HeadlessGame::Summary& uninterrupted = whole.summary;
     ASSERT_TRUE(whole.played) << uninterrupted.error;
 
@@ -354,7 +355,6 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterrup
     settings.scenario = saved;
     settings.recording = temp.Path() / "second-half.tvr";
     settings.plan.reset();
-    settings.computerPlan.reset();
     const std::vector<HeadlessPlan::Strike>& strikes = battle.GetStrikes();
     if (static_cast<std::size_t>(first.strikesCalled) < strikes.size()) {
         std::string text = R"({ "strikes": [)";

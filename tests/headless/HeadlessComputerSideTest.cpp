@@ -55,11 +55,12 @@ ScenSide* ComputerSideOf(ScenScenario& scenario)
 }
 } // namespace
 
-// Without a plan the computer's units hold where they stand in the standing
-// missions their own staffs give them; with one they defend and hold where
-// it puts them. Either way they fire back and the attackers lose men to
-// their fire. The orders are in the recording: its replay alone, given no
-// plan, reaches the same end.
+// Without a plan the computer's headquarters plan the scenario's tasks of
+// the side; with one its orders join them, given to the top headquarters as
+// tasks of the side. Either way the units fire back and the attackers lose
+// men to their fire, and the summary says how the side was commanded. The
+// orders are in the recording: its replay alone, given no plan, reaches the
+// same end.
 TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackInTheirOwnMissionsOrThePlansAndTheRecordingHoldsThem)
 {
     for (const bool withPlan : {false, true}) {
@@ -74,23 +75,32 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackInTheirOwnMissionsOrT
         const HeadlessGame::SideStanding& computer = summary.live.sides[kComputerSideComputer];
         // The attack reaches the defenders either way.
         EXPECT_GT(computer.menLost, 0);
+        const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+        EXPECT_EQ(summary.computerTopHq, "Varn Regiment HQ");
         if (!withPlan) {
             EXPECT_EQ(summary.computerOrders, 0);
+            EXPECT_EQ(summary.computerSideTasks, 3) << "the bridge, the ford and the ridge";
             EXPECT_GT(computer.roundsFired, 0);
             EXPECT_GT(human.menLostByCause[0], 0) << "to the defenders' fire";
+            EXPECT_NE(text.find("Computer orders:  by its headquarters (Varn Regiment HQ), planning the scenario's "
+                                "3 tasks of the side\n"),
+                      std::string::npos)
+                << text;
             continue;
         }
-        EXPECT_EQ(summary.computerOrders,
-                  static_cast<std::int32_t>(
-                      HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json").GetOrders().size()));
+        const std::int32_t orders = static_cast<std::int32_t>(
+            HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json").GetOrders().size());
+        EXPECT_EQ(summary.computerOrders, orders);
+        EXPECT_EQ(summary.computerSideTasks, orders + 3) << "the plan's orders beside the scenario's tasks";
         EXPECT_GT(computer.roundsFired, 0);
         EXPECT_GT(human.menLost, 0);
         // Men lost to the defenders' own fire, not only to their nerve.
         EXPECT_GT(human.menLostByCause[0], 0);
-        EXPECT_NE(HeadlessReport::FormatSummary(summary, 1.0)
-                      .find("Computer orders:  " + std::to_string(summary.computerOrders) +
-                            " units of the computer side given tasks from the start\n"),
-                  std::string::npos);
+        EXPECT_NE(text.find("Computer orders:  by its headquarters (Varn Regiment HQ), " + std::to_string(orders) +
+                            " orders of computer-plan.json given to it as tasks of the side, beside the "
+                            "scenario's 3\n"),
+                  std::string::npos)
+            << text;
 
         // The recording replayed alone (shared with the other tests of a
         // replay alone).
@@ -100,6 +110,64 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackInTheirOwnMissionsOrT
         EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
         EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
     }
+}
+
+// The computer side's plan commands through the side's headquarters: each
+// order becomes a task of the side for its top headquarters, after the
+// scenario's own and in the plan's order, at the order's place and for the
+// whole battle, and no unit takes an order of the plan as its own task.
+TEST_F(HeadlessComputerSideTest, AComputerPlansOrdersGoToItsTopHeadquartersAsTasksOfTheSide)
+{
+    const HeadlessPlan plan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
+    settings.computerPlan = plan;
+    settings.minutes = 1;
+    struct Seen
+    {
+        std::int32_t type;
+        FPPoint<std::int32_t> at;
+        std::string force;
+        bool sideTask;
+        bool wholeBattle;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<std::vector<Seen>> passes;
+    std::vector<std::string> ownTasks;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        ScenSide* computer = ComputerSideOf(scenario);
+        ASSERT_NE(computer, nullptr);
+        std::vector<Seen>& seen = passes.emplace_back();
+        for (const CPodIDPtr<ScenTask>& entry : computer->GetSideTasks())
+            if (const ScenTask* task = entry.Get())
+                seen.push_back({task->GetType(), task->GetLocation(),
+                                task->GetForce() != nullptr ? task->GetForce()->GetName() : std::string(),
+                                task->IsSideTask(),
+                                task->GetStartTime() == scenario.GetStartTime() &&
+                                    task->GetEndTime() == scenario.GetEndTime()});
+        for (CPodObjectIterator<ScenRealForce> it(scenario.GetDatabase()); !it.AtEnd(); it.Next())
+            if (const ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetSide() == computer)
+                if (const ScenTask* task = unit->GetTask(); task != nullptr && task->GetMissionPlan() == nullptr)
+                    ownTasks.push_back(unit->GetName());
+    };
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1], passes[0]) << "the recording holds the tasks";
+    const std::vector<Seen>& seen = passes[0];
+    ASSERT_EQ(seen.size(), 3 + plan.GetOrders().size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].force, "Varn Regiment HQ");
+        EXPECT_TRUE(seen[i].sideTask);
+        EXPECT_TRUE(seen[i].wholeBattle);
+        if (i < 3)
+            continue;
+        const HeadlessPlan::Order& order = plan.GetOrders()[i - 3];
+        EXPECT_EQ(seen[i].type, order.taskType);
+        EXPECT_EQ(seen[i].at, order.waypoints.back());
+    }
+    EXPECT_TRUE(ownTasks.empty()) << ownTasks.front() << " carries out a task outside its staff's missions";
 }
 
 // A plan that orders what its side cannot is refused before the game
@@ -190,9 +258,10 @@ TEST_F(HeadlessComputerSideTest, ASavedGameTakesNoComputerPlan)
 // the start, none among the enemies it looks for), its units, under their
 // Defend and Hold tasks, never fire, never list a threat and never come to
 // know one of them, however hard the attack hits them.
-// The computer side's units defend and hold where the sample puts them:
-// through each unit's own doctrine, its task is achieved where it stands,
-// in the game and in its replay alike.
+// Given the computer side's plan, whose orders defend and hold where the
+// sample puts its units, its staff plans them: a unit that takes up a
+// Defend or Hold on its own ground achieves it there through its own
+// doctrine, in the game and in its replay alike.
 TEST_F(HeadlessComputerSideTest, TheComputersDefendAndHoldTasksAreAchievedWhereTheyStand)
 {
     settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");

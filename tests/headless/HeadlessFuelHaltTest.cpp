@@ -75,6 +75,15 @@ class HeadlessFuelHaltTest : public HeadlessSampleTest
 
 TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplayAgrees)
 {
+    // The defenders stand where the scenario puts them: the tank company's march over the
+    // bridge is the story, not the fight the defenders' missions at the river
+    // would give it there.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
+    // The day's draws decide the story's details; when the rules (or the
+    // sample) change what they decide, the story is looked for again among
+    // the first seeds: seed 2 holds it.
+    settings.seed = 2;
     // Both have their fuel again by 10:30 (the base about 09:50, the tank
     // company about 10:10): six hours see the whole story, first minutes
     // and all.

@@ -1222,6 +1222,11 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // refresh at 110 minutes the 1st Tank Company, sent onto the bridge's east
     // end instead of beyond, stands there, having crossed the bridge's
     // westmost cell on its way.
+    // The defenders stand where the scenario (and the seam) puts them: the
+    // crossing is the story, which the defenders' missions at the bridge
+    // would contest.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = 111;
     settings.beforeStart = [](GameDocument& document) {
         HeadlessGameClearSky(document);

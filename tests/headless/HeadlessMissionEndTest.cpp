@@ -1,9 +1,9 @@
 // A computer unit gives up the mission its headquarters gave it when it
 // falls back under fire and defends where it stands: the news reaches the
 // headquarters after the unit commander's delay, not before, and the
-// headquarters acts on it then. The game is a copy of the sample battle whose computer side fights
-// by its own headquarters' plans (side tasks for the river and the ridge, an
-// operation plan for every unit); the replay sees the same.
+// headquarters acts on it then. The game is the sample battle, whose
+// computer side fights by its own headquarters' plans (side tasks for the
+// river and the ridge from its objectives); the replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -33,23 +33,9 @@ namespace
 {
 const std::filesystem::path kMissionEndSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::int32_t kMissionEndComputer = 1;
-constexpr const char* kMissionEndTopHq = "Varn Regiment HQ";
 constexpr std::int32_t kMissionEndGameMinutes = 4 * 60;
 // "too risky": a unit falling back to defend gives its mission up for it.
 constexpr std::int32_t kMissionEndReason = 16;
-
-struct MissionEndOrder
-{
-    std::int32_t type;
-    FPPoint<std::int32_t> at;
-    double priority;
-};
-// The river at the road bridge and at the ford, and the ridge beyond.
-const MissionEndOrder kMissionEndOrders[] = {
-    {TaskType::kDefend, {5300, 4000}, 3.0},
-    {TaskType::kDefend, {5500, 6500}, 2.0},
-    {TaskType::kHold, {8200, 2000}, 2.0},
-};
 
 // What one pass saw; minutes from the game's start, -1 when never.
 struct MissionEndStory
@@ -72,21 +58,28 @@ struct MissionEndStory
     bool operator==(const MissionEndStory&) const = default;
 };
 
-// The unit's Current mission that its superior ordered, the order being
-// a task of one of the superior's own mission plans; null when it has none.
+// The unit's Current mission that a headquarters above it ordered, the
+// order being a task for the unit of one of that headquarters' own mission
+// plans; null when it has none. A headquarters may order a unit further
+// down than its own subordinates when it shares its forces between its
+// missions (the regiment's staff sends a company to the bridge).
 ScenMissionPlan* MissionEndOrderedMission(ScenRealForce& unit)
 {
-    ScenRealForce* superior = unit.GetSuperior();
     const ScenOpPlan* opPlan = unit.GetOpPlan();
-    if (superior == nullptr || opPlan == nullptr || superior->GetOpPlan() == nullptr)
+    if (opPlan == nullptr)
         return nullptr;
     for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
         ScenMissionPlan* plan = entry.Get();
         const ScenTask* order = plan != nullptr ? plan->GetBossTask() : nullptr;
-        if (order != nullptr && plan->GetStatus() == ScenMissionPlan::kStatusCurrent && order->GetForce() == &unit &&
-            order->GetAssigner() == superior && order->GetMissionPlan() != nullptr &&
-            superior->GetOpPlan()->ContainsMissionPlan(order->GetMissionPlan()))
-            return plan;
+        const ScenRealForce* assigner = order != nullptr ? order->GetAssigner() : nullptr;
+        if (order == nullptr || plan->GetStatus() != ScenMissionPlan::kStatusCurrent || order->GetForce() != &unit ||
+            assigner == nullptr || assigner == &unit || assigner->GetOpPlan() == nullptr ||
+            order->GetMissionPlan() == nullptr || !assigner->GetOpPlan()->ContainsMissionPlan(order->GetMissionPlan()))
+            continue;
+        for (const ScenRealForce* above = unit.GetSuperior(); above != nullptr && above != above->GetSuperior();
+             above = above->GetSuperior())
+            if (above == assigner)
+                return plan;
     }
     return nullptr;
 }
@@ -97,52 +90,6 @@ protected:
     void SetUp() override
     {
         HeadlessSampleSeedOneTest::SetUp();
-        const std::filesystem::path copy = temp.Path() / "mission-end.tvs";
-        std::filesystem::copy_file(settings.scenario, copy);
-        {
-            GameDocument document;
-            document.OpenForPlay(copy);
-            ScenScenario* scenario = document.GetScenario();
-            ASSERT_NE(scenario, nullptr);
-            ScenSide* side = scenario->GetSide(kMissionEndComputer);
-            ASSERT_NE(side, nullptr);
-            CPodDatabase& database = document.GetScenarioDatabase();
-            ScenRealForce* top = HeadlessSampleFindUnit(database, kMissionEndTopHq);
-            ASSERT_NE(top, nullptr);
-            for (const MissionEndOrder& order : kMissionEndOrders) {
-                auto* task = new ScenTask();
-                database.AddObject(task);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(top);
-                task->SetForceGroup(group);
-                task->SetForce(top);
-                task->SetType(order.type);
-                task->SetTaskClass(TaskClass::kSideTask);
-                task->SetLocation(order.at);
-                task->SetPriority(CPodFloat(order.priority));
-                task->SetStart(scenario->GetStartTime());
-                task->SetHHour(scenario->GetStartTime());
-                task->SetStartAtTime(scenario->GetStartTime());
-                task->SetEnd(scenario->GetEndTime());
-                task->SetStatus(TaskStatus::kCurrent);
-                side->AddSideTask(task);
-            }
-            for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(database)) {
-                if (unit->GetSide() != side || unit->GetOpPlan() != nullptr)
-                    continue;
-                auto* opPlan = new ScenOpPlan();
-                database.AddObject(opPlan);
-                opPlan->SetHQ(unit.Get());
-                unit->SetOpPlan(opPlan);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(unit.Get());
-                opPlan->SetForceGroup(group);
-            }
-            ASSERT_TRUE(document.Save());
-        }
-        settings.scenario = copy;
         settings.plan = HeadlessPlan::Load(kMissionEndSampleSource / "battle.json");
         settings.minutes = kMissionEndGameMinutes;
     }
@@ -168,7 +115,8 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
                 continue;
             const ScenTask* order = mission->GetBossTask();
             story.unit = unit->GetName();
-            story.headquarters = unit->GetSuperior()->GetName();
+            const ScenRealForce* headquarters = order->GetAssigner();
+            story.headquarters = headquarters->GetName();
             story.gaveUpAt = minute;
             orderID = order->GetObjectID();
             orderRevision = order->GetRevision();
@@ -184,7 +132,7 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
                     eventID = event->GetObjectID();
                     story.delay = static_cast<std::int32_t>((event->GetTime() - scenario.GetCurrentTime()).GetMinutes());
                     story.reason = event->GetReason();
-                    story.toTheHeadquarters = event->GetForce() == unit->GetSuperior();
+                    story.toTheHeadquarters = event->GetForce() == headquarters;
                 }
             return;
         }

@@ -236,7 +236,9 @@ TEST_F(HeadlessProgramTest, AComputerSidesPlanIsCarriedOutOrRefusedNamingTheFiel
                    "--record", recording.string()}),
               0)
         << err;
-    EXPECT_TRUE(ProgramTestContains(out, "Computer orders:  12 units of the computer side given tasks")) << out;
+    EXPECT_TRUE(ProgramTestContains(out, "Computer orders:  by its headquarters (Varn Regiment HQ), 12 orders of "
+                                         "computer-plan.json given to it as tasks of the side"))
+        << out;
     EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches")) << out;
 }
 

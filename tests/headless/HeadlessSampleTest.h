@@ -15,6 +15,9 @@
 #include "platform/TempFolder.h"
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,45 @@ inline ScenRealForce* HeadlessSampleFindUnit(CPodDatabase& database, const std::
             unit != nullptr && unit->GetName() == name)
             return unit;
     return nullptr;
+}
+
+// A copy of the scenario, written into the folder, whose sides have no tasks
+// of their own: the objectives still score, but no headquarters receives a
+// task for them, so every unit plans a standing mission and holds where the
+// scenario (or a test's seam) puts it, as a scenario written before
+// objectives gave tasks plays. Tests whose story is one side's staff work
+// against an enemy standing still play it. Empty when the copy could not
+// be made.
+inline std::filesystem::path HeadlessSampleWithoutSideTasks(const std::filesystem::path& scenario,
+                                                            const std::filesystem::path& folder)
+{
+    const std::filesystem::path copy = folder / ("standing-" + scenario.filename().string());
+    std::error_code error;
+    if (!std::filesystem::copy_file(scenario, copy, std::filesystem::copy_options::overwrite_existing, error))
+        return {};
+    GameDocument document;
+    document.OpenForPlay(copy);
+    ScenScenario* opened = document.GetScenario();
+    if (opened == nullptr)
+        return {};
+    for (std::int32_t index = 0; index < opened->GetSideCount(); ++index) {
+        ScenSide* side = opened->GetSide(index);
+        if (side == nullptr)
+            continue;
+        std::vector<ScenTask*> tasks;
+        for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks())
+            if (ScenTask* task = entry.Get())
+                tasks.push_back(task);
+        for (ScenTask* task : tasks) {
+            for (const CPodIDPtr<ScenVictoryCondition>& entry : side->GetVictoryConditions())
+                if (ScenVictoryCondition* condition = entry.Get(); condition != nullptr &&
+                                                                    condition->GetObjective().Get() == task)
+                    condition->SetObjective(nullptr);
+            side->RemoveSideTask(task);
+            task->Delete();
+        }
+    }
+    return document.Save() ? copy : std::filesystem::path();
 }
 
 // Plays, records and replays the game of the settings, and saves the game

@@ -153,6 +153,10 @@ using HeadlessSecureCrossingTest = HeadlessSampleTest;
 
 TEST_F(HeadlessSecureCrossingTest, TheBattalionOnTheFordHoldsItAndSendsBlockingGroupsOutOnTheEnemysRoutes)
 {
+    // The defenders stand where the scenario puts them: the known enemy over the river is the
+    // one the test places, not the defenders' missions' own moves to the ford.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = 60;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Secure Crossing", "waypoints": [[5100, 6500]]}]})",

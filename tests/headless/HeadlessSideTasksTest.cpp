@@ -1,10 +1,10 @@
-// The computer side fighting by its own headquarters' plans: a copy of the
-// sample battle whose computer side has side tasks (defend the river at the
-// bridge and at the ford, hold the ridge), an operation plan for each of its
-// units and no orders for them. Its
-// top headquarters takes the tasks up as the game starts, plans them, and
-// every line unit on the map gets its task from its own headquarters; the
-// replay sees the same, and a game saved at hour 6 goes on to the same end.
+// The computer side fighting by its own headquarters' plans: the sample
+// battle, whose computer objectives give the side its tasks (defend the
+// river at the bridge and at the ford, hold the ridge), with no orders for
+// its units. Its top headquarters takes the tasks up as the game starts,
+// plans them, and every line unit on the map gets its task from its own
+// headquarters; the replay sees the same, and a game saved at hour 6 goes on
+// to the same end.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -35,22 +35,8 @@ namespace
 {
 const std::filesystem::path kSideTasksSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kSideTasksComputer = 1;
-constexpr const char* kSideTasksTopHq = "Varn Regiment HQ";
 constexpr std::int32_t kSideTasksSaveMinute = 6 * 60;
 constexpr std::int32_t kSideTasksGameMinutes = 7 * 60;
-
-struct SideTaskOrder
-{
-    std::int32_t type;
-    FPPoint<std::int32_t> at;
-    double priority;
-};
-// The river at the road bridge and at the ford, and the ridge beyond.
-const SideTaskOrder kSideTaskOrders[] = {
-    {TaskType::kDefend, {5300, 4000}, 3.0},
-    {TaskType::kDefend, {5500, 6500}, 2.0},
-    {TaskType::kHold, {8200, 2000}, 2.0},
-};
 
 // What one pass saw of the computer side's command.
 struct SideTasksStory
@@ -65,8 +51,9 @@ struct SideTasksStory
 
 // Whether the unit carries out a task and holds a mission its own
 // headquarters gave it: a mission of its operation plan whose order its
-// superior assigned to it. (Its current task may be a step its own staff
-// planned for that mission, such as the move to it.)
+// superior made, a task for the unit or the superior's own task laid out as
+// a formation whose part the unit heads. (Its current task may be a step
+// its own staff planned for that mission, such as the move to it.)
 bool SideTasksFromOwnHq(ScenRealForce& unit)
 {
     const ScenOpPlan* opPlan = unit.GetOpPlan();
@@ -75,7 +62,8 @@ bool SideTasksFromOwnHq(ScenRealForce& unit)
     for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
         const ScenMissionPlan* plan = entry.Get();
         const ScenTask* boss = plan != nullptr ? plan->GetBossTask() : nullptr;
-        if (boss != nullptr && boss->GetAssigner() == unit.GetSuperior() && boss->GetForce() == &unit &&
+        if (boss != nullptr && boss->GetAssigner() == unit.GetSuperior() &&
+            (boss->GetForce() == &unit || boss->GetForce() == unit.GetSuperior()) &&
             plan->GetStatus() != ScenMissionPlan::kStatusCompleted &&
             plan->GetStatus() != ScenMissionPlan::kStatusAbandoned)
             return true;
@@ -89,55 +77,6 @@ protected:
     void SetUp() override
     {
         HeadlessSampleSeedOneTest::SetUp();
-        const std::filesystem::path copy = temp.Path() / "side-tasks.tvs";
-        std::filesystem::copy_file(settings.scenario, copy);
-        {
-            GameDocument document;
-            document.OpenForPlay(copy);
-            ScenScenario* scenario = document.GetScenario();
-            ASSERT_NE(scenario, nullptr);
-            ScenSide* side = scenario->GetSide(static_cast<std::int32_t>(kSideTasksComputer));
-            ASSERT_NE(side, nullptr);
-            // The side's on-map tree is built as the game starts: its root is
-            // the regiment's headquarters.
-            CPodDatabase& database = document.GetScenarioDatabase();
-            ScenRealForce* top = HeadlessSampleFindUnit(database, kSideTasksTopHq);
-            ASSERT_NE(top, nullptr);
-            for (const SideTaskOrder& order : kSideTaskOrders) {
-                auto* task = new ScenTask();
-                database.AddObject(task);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(top);
-                task->SetForceGroup(group);
-                task->SetForce(top);
-                task->SetType(order.type);
-                task->SetTaskClass(TaskClass::kSideTask);
-                task->SetLocation(order.at);
-                task->SetPriority(CPodFloat(order.priority));
-                task->SetStart(scenario->GetStartTime());
-                task->SetHHour(scenario->GetStartTime());
-                task->SetStartAtTime(scenario->GetStartTime());
-                task->SetEnd(scenario->GetEndTime());
-                task->SetStatus(TaskStatus::kCurrent);
-                side->AddSideTask(task);
-            }
-            // Every unit of the side plans with an operation plan of its own.
-            for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(database)) {
-                if (unit->GetSide() != side || unit->GetOpPlan() != nullptr)
-                    continue;
-                auto* opPlan = new ScenOpPlan();
-                database.AddObject(opPlan);
-                opPlan->SetHQ(unit.Get());
-                unit->SetOpPlan(opPlan);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(unit.Get());
-                opPlan->SetForceGroup(group);
-            }
-            ASSERT_TRUE(document.Save());
-        }
-        settings.scenario = copy;
         settings.plan = HeadlessPlan::Load(kSideTasksSampleSource / "battle.json");
     }
 

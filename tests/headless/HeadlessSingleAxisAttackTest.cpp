@@ -296,6 +296,11 @@ struct AxisStory
 TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgrees)
 {
     document.reset();
+    // The defenders stand where the scenario puts them: the village stays the empty ground the legs
+    // are played out on, which the defenders' missions at the river and the
+    // ridge would send units across.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = 480;
     settings.seed = 1;
     settings.plan = HeadlessPlan::Parse(

@@ -485,9 +485,10 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     }
     EXPECT_GE(drawnCompanies, 3);
     // A march halts when it sees a threat ahead and may give ground under
-    // fire, so of the companies still on the map at least two stand over
-    // the river.
-    EXPECT_GE(beyondRiver, 2);
+    // fire, and the defenders' headquarters send companies of their own to
+    // hold the bridge, so of the companies still on the map at least one
+    // stands over the river.
+    EXPECT_GE(beyondRiver, 1);
 
     // With the icons scaled to the zoom level, the whole small map at 64
     // metres a pixel shows its ground: only the largest headquarters are
