@@ -204,6 +204,8 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     for (const CPodIDPtr<ScenRealForce>& entry : side.GetForces())
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
+    // The units whose tasks the scenario wrote as their orders.
+    std::vector<ScenRealForce*> written;
     for (ScenRealForce* force : forces) {
         // Every unit on the map plans its own missions.
         ScenOpPlan* opPlan = EnsureOpPlan(*force);
@@ -215,8 +217,10 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         // A unit that starts without a mission holds where it stands, in a
         // standing mission; one given a task in the scenario as its orders
         // carries that out instead (below).
-        const ScenTask* written = force->GetTask();
-        const bool hasOrders = written != nullptr && written->GetStatus() != TaskStatus::kCompleted;
+        const ScenTask* orders = force->GetTask();
+        const bool hasOrders = orders != nullptr && orders->GetStatus() != TaskStatus::kCompleted;
+        if (hasOrders)
+            written.push_back(force);
         if ((opPlan == nullptr || !opPlan->HasMissionPlans()) && !hasOrders) {
             ScenPlanScheduling& planner = force->GetPlanScheduling();
             planner.PlanStandingMission(0, 1, 0, nullptr, FPDateTime(), kScenStartHoldTaskType, FPNullPoint);
@@ -252,10 +256,12 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (root != nullptr)
             root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr,
                                                     nullptr, 0, 1);
-        // A unit of the computer's side that holds a task when the game
-        // starts (written into the scenario as its orders) carries it out
-        // from the start, in the side's order.
-        for (ScenRealForce* force : forces)
+        // A unit of the computer's side whose task the scenario wrote as its
+        // orders carries it out from the start, in the side's order. The
+        // tasks its headquarters' staffs have just planned are on their way
+        // to the units with the orders delay: laying those out again here
+        // would hand them down at once.
+        for (ScenRealForce* force : written)
             if (ScenTask* task = force->GetTask(); task != nullptr && task->GetStatus() != TaskStatus::kCompleted &&
                                                    force->IsOnMap())
                 force->GetPlanScheduling().PlanFormation(*task, 0);

@@ -82,8 +82,8 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplay
     ASSERT_FALSE(settings.scenario.empty());
     // The day's draws decide the story's details; when the rules (or the
     // sample) change what they decide, the story is looked for again among
-    // the first seeds: seed 2 holds it.
-    settings.seed = 2;
+    // the first seeds: seed 4 holds it.
+    settings.seed = 4;
     // Both have their fuel again by 10:30 (the base about 09:50, the tank
     // company about 10:10): six hours see the whole story, first minutes
     // and all.

@@ -925,6 +925,11 @@ void HeadlessGameClearSky(GameDocument& document)
 
 TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
 {
+    // The defenders stand where the scenario puts them: the marches are the
+    // story, which the defenders' missions at the bridge and the ford would
+    // meet head on there.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.beforeStart = HeadlessGameClearSky;
     // Each company's staff plans the order once it has come down and forms
     // the company up for the march (half an hour or a little more in the
@@ -1030,7 +1035,15 @@ TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
     // down and the quarter of an hour each company forms up. F Company, the
     // last in, arrives before two hours are out; low in morale, it falls back
     // from its ground once the enemy comes near, so the game ends while all
-    // four still stand where they were sent.
+    // four still stand where they were sent. The defenders stand where the
+    // scenario puts them: their headquarters' missions at the river would
+    // send units onto the ford F Company is sent to.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
+    // The day's draws decide the story's details; when the rules (or the
+    // sample) change what they decide, the story is looked for again among
+    // the first seeds: seed 2 holds it.
+    settings.seed = 2;
     settings.minutes = 160;
     settings.plan = HeadlessPlan::Parse(R"({ "orders": [
         { "unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000]] },
@@ -1227,6 +1240,10 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // would contest.
     settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
     ASSERT_FALSE(settings.scenario.empty());
+    // The day's draws decide the story's details; when the rules (or the
+    // sample) change what they decide, the story is looked for again among
+    // the first seeds: seed 2 holds it.
+    settings.seed = 2;
     settings.minutes = 111;
     settings.beforeStart = [](GameDocument& document) {
         HeadlessGameClearSky(document);

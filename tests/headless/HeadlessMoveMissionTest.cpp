@@ -625,6 +625,11 @@ protected:
     // forms up and sets off on its first stage.
     std::vector<MoveStory> Play(bool blown)
     {
+        // The defenders stand where the scenario puts them: the battalion's
+        // stages over the river are the story, which the defenders' missions
+        // at the bridge would bar.
+        settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+        EXPECT_FALSE(settings.scenario.empty());
         settings.minutes = 240;
         settings.plan = HeadlessPlan::Parse(
             R"({"orders": [{"unit": "1st Battalion HQ", "task": "Move", "waypoints": [[5600, 4000]]}]})",

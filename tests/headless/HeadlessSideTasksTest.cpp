@@ -16,6 +16,7 @@
 #include "headless/HeadlessPlan.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectsOf.h"
 #include "scenario/ScenPodDatabase.h"
@@ -157,9 +158,22 @@ TEST_F(HeadlessSideTasksTest, AGameSavedAtHourSixReachesTheUninterruptedGamesChe
     HeadlessGame::Settings first = settings;
     first.recording = temp.Path() / "first-part.tvr";
     first.minutes = kSideTasksSaveMinute;
+    // The game is saved with orders on their way down the computer side's
+    // chain, which the saved game must deliver as the uninterrupted one does.
+    std::int32_t onTheWay = 0;
+    first.afterLivePass = [&onTheWay](GameDocument& document) {
+        const ScenSide* computer = document.GetScenario()->GetSide(static_cast<std::int32_t>(kSideTasksComputer));
+        for (const CPtr<ScenReceiveOrdersEvent>& event :
+             CPodObjectsOf<ScenReceiveOrdersEvent>(document.GetScenarioDatabase()))
+            if (const ScenRealForce* recipient = event->GetRecipient();
+                recipient != nullptr && recipient->GetSide() == computer &&
+                event->GetMode() == ScenReceiveOrdersEvent::kSourceSuperiorHQ && event->GetSender() != recipient)
+                ++onTheWay;
+    };
     const std::filesystem::path saved = temp.Path() / "hour-six.tvs";
     HeadlessGame::Summary firstPart;
     ASSERT_TRUE(HeadlessSamplePlayAndSave(first, saved, firstPart)) << firstPart.error;
+    EXPECT_GT(onTheWay, 0) << "no orders on their way at the save";
 
     HeadlessGame::Settings second = settings;
     second.scenario = saved;

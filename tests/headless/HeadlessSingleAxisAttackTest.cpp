@@ -302,7 +302,11 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
     ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = 480;
-    settings.seed = 1;
+    // The day's draws decide the story's details; when the rules (or the
+    // sample) change what they decide, the story is looked for again among
+    // the first seeds: seed 2 holds it.
+    settings.seed = 2;
+
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "D Company", "task": "Attack", "waypoints": [[7500, 3900]]}]})", "attack.json");
     std::vector<AxisStory> stories;
