@@ -1,5 +1,6 @@
 #include "headless/HeadlessPlanWatch.h"
 
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
@@ -160,7 +161,12 @@ void HeadlessPlanWatch::LookForNew(ScenScenario& scenario)
         if (side < 0)
             return;
         const std::int32_t type = objective->GetType();
-        if (PlanWatchGivesGround(type) && PlanWatchIsHeadquarters(*hq))
+        // A withdrawal or delay, or a headquarters pulling back to bunker
+        // down further back: the Defend it takes up by itself for it.
+        const bool fallBack = plan.GetBossTask() == nullptr && type == TaskType::kDefend &&
+                              hq->GetReactionStatus() == kScenReactionBunkeringDown &&
+                              objective->GetLocation() != hq->GetLocation();
+        if ((PlanWatchGivesGround(type) || fallBack) && PlanWatchIsHeadquarters(*hq))
             ++For(side).withdrawals;
         if (!PlanWatchIsHeadquarters(*hq) || !PlanWatchPlansOrders(plan, type))
             return;

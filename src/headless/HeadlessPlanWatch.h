@@ -27,7 +27,8 @@ struct HeadlessPlanCount
     std::int32_t replans = 0;
     // Attacks planned within a mission to hold ground (on an enemy that came
     // near or took the place), and missions of giving ground (withdrawals and
-    // delays, a delay's fall-back to its next position among them).
+    // delays, a delay's fall-back to its next position and a headquarters
+    // pulling back to bunker down among them).
     std::int32_t counterAttacks = 0;
     std::int32_t withdrawals = 0;
     // Missions of the headquarters given up.

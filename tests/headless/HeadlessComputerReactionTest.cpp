@@ -1,0 +1,224 @@
+// The computer side's headquarters reacting to the battle, in games cut from
+// the sample: (a) the human side has taken the far end of the road bridge
+// while the regiment keeps armour and grenadiers a kilometre back, and the
+// regiment's staff sends them back onto the bridge; (b) the battalion on the
+// ford, outnumbered four to one with a company of its line broken, has its
+// companies pull back rather than stand until they are destroyed. Each test
+// finds the plan, the orders down the chain and the movement; the replay
+// sees the same. What the headquarters do not do yet (an attack planned out
+// of the bridge's defence, a withdrawal planned for the ford) is asked for
+// after each test's skip, which says why.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
+
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "planning/ScenReceiveOrdersEvent.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodObjectsOf.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+constexpr std::int32_t kReactionComputer = 1;
+constexpr Point kReactionBridge(5300, 4000);
+constexpr Point kReactionFord(5500, 6500);
+
+std::int32_t ReactionMinute(const ScenScenario& scenario)
+{
+    return static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+}
+
+// Orders a headquarters passed down for a task of one of its missions,
+// seen on their way: the mission's objective, by recipient.
+struct ReactionOrders
+{
+    std::set<std::int32_t> seen;
+    std::map<std::string, std::vector<Point>> objectives;
+    void Watch(ScenScenario& scenario)
+    {
+        const ScenSide* side = scenario.GetSide(kReactionComputer);
+        for (const CPtr<ScenReceiveOrdersEvent>& event : CPodObjectsOf<ScenReceiveOrdersEvent>(*scenario.GetDatabase())) {
+            const ScenRealForce* recipient = event->GetRecipient();
+            if (!seen.insert(event->GetObjectID()).second || recipient == nullptr || recipient->GetSide() != side ||
+                event->GetMode() != ScenReceiveOrdersEvent::kSourceSuperiorHQ || event->GetSender() == recipient)
+                continue;
+            for (const BossTaskVersion& version : event->GetBossTaskVersions())
+                if (const ScenTask* order = version.bossTask.Get(); order != nullptr && order->GetMissionPlan() != nullptr)
+                    if (const ScenTask* objective = order->GetMissionPlan()->GetObjectiveTask())
+                        objectives[recipient->GetName()].push_back(objective->GetLocation());
+        }
+    }
+    bool Toward(const std::string& unit, Point place) const
+    {
+        const auto found = objectives.find(unit);
+        if (found == objectives.end())
+            return false;
+        for (const Point& at : found->second)
+            if (at == place)
+                return true;
+        return false;
+    }
+};
+
+using HeadlessComputerReactionTest = HeadlessSampleSeedOneTest;
+
+TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemyTook)
+{
+    settings.minutes = 240;
+    settings.beforeStart = [](GameDocument& document) {
+        CPodDatabase& database = document.GetScenarioDatabase();
+        // The bridge's anti-tank guns are gone and a company of the
+        // attackers holds its far end; the regiment's armour and two
+        // grenadier companies stand a kilometre back, five to one.
+        HeadlessPlaceUnits(database, {"1 Anti-Tank Company"}, {9000, 7000}, {0, 0});
+        HeadlessPlaceUnits(database, {"B Company"}, {5350, 4000}, {0, 0});
+        HeadlessPlaceUnits(database, {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
+                                      "3 Grenadier Company", "4 Heavy Weapons Company"},
+                           {6100, 3600}, {0, 200});
+    };
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "B Company", "task": "Defend", "waypoints": [[5350, 4000]]}]})", "bridge.json");
+    const char* const reserves[] = {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
+                                    "3 Grenadier Company", "4 Heavy Weapons Company"};
+    struct Pass
+    {
+        ReactionOrders orders;
+        std::int32_t ordered = 0;
+        // The nearest any of them came to the bridge, and where they started.
+        std::int32_t nearest = 1 << 30;
+        std::int32_t startedAt = -1;
+    };
+    std::vector<Pass> passes;
+    std::int32_t previous = -1;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        const std::int32_t minute = ReactionMinute(scenario);
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        Pass& pass = passes.back();
+        pass.orders.Watch(scenario);
+        std::int32_t nearest = 1 << 30;
+        for (const char* name : reserves)
+            if (const ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name); unit->IsOnMap())
+                nearest = std::min(nearest, unit->GetLocation().DistanceTo(kReactionBridge));
+        if (pass.startedAt < 0)
+            pass.startedAt = nearest;
+        pass.nearest = std::min(pass.nearest, nearest);
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].nearest, passes[0].nearest) << "the replay sees the same";
+    const Pass& pass = passes[0];
+    // The plan: the bridge's defence, its orders down the chain to the
+    // strength held back, which sets off for the bridge.
+    std::int32_t ordered = 0;
+    for (const char* name : reserves)
+        ordered += pass.orders.Toward(name, kReactionBridge) ? 1 : 0;
+    EXPECT_GE(ordered, 2) << "the bridge's defence orders the strength held back onto the bridge";
+    EXPECT_LT(pass.nearest, pass.startedAt) << "and it moves toward the bridge";
+
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    GTEST_SKIP() << "the moves onto the bridge halt when they meet its new holders and no attack is planned: each "
+                    "move's contact reaction weighs its own company's odds, which call for no engagement, the route "
+                    "step that would plan one (the task doctrine's TryPlanAlongRoute) is not built yet, and the "
+                    "Secure doctrine's counter-attack serves Secure objectives only";
+    EXPECT_GT(summary.live.sides[kReactionComputer].plans.counterAttacks, 0);
+}
+
+TEST_F(HeadlessComputerReactionTest, AnOutnumberedBattalionPullsItsCompaniesBackFromTheFord)
+{
+    settings.minutes = 240;
+    settings.beforeStart = [](GameDocument& document) {
+        CPodDatabase& database = document.GetScenarioDatabase();
+        // Seven companies of the attackers at the ford's near end against
+        // the battalion's three on its far end, one of them broken.
+        HeadlessPlaceUnits(database, {"A Company", "B Company", "C Company", "E Company", "F Company"},
+                           {4900, 6100}, {0, 200});
+        HeadlessPlaceUnits(database, {"1st Tank Company", "2nd Tank Company"}, {4700, 6300}, {0, 200});
+        HeadlessPlaceUnits(database, {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company"},
+                           {5500, 6300}, {0, 200});
+        ScenRealForce* broken = HeadlessSampleFindUnit(database, "7 Grenadier Company");
+        ASSERT_NE(broken, nullptr);
+        broken->SetPersonnel(broken->GetPersonnel() / 5);
+        broken->SetMorale(CPodFloat(0.1));
+    };
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+            {"unit": "A Company", "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "B Company", "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "C Company", "task": "Attack", "waypoints": [[5500, 6700]]},
+            {"unit": "E Company", "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "F Company", "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "1st Tank Company", "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "2nd Tank Company", "task": "Attack", "waypoints": [[5500, 6700]]}]})",
+        "ford.json");
+    const char* const holders[] = {"5 Grenadier Company", "6 Grenadier Company"};
+    struct Pass
+    {
+        ReactionOrders orders;
+        // How far east of the ford each holder got, and whether it was
+        // still on the map at the end.
+        std::map<std::string, std::int32_t> farthest;
+        std::map<std::string, bool> onMap;
+    };
+    std::vector<Pass> passes;
+    std::int32_t previous = -1;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        const std::int32_t minute = ReactionMinute(scenario);
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        Pass& pass = passes.back();
+        pass.orders.Watch(scenario);
+        for (const char* name : holders) {
+            const ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name);
+            pass.onMap[name] = unit->IsOnMap();
+            std::int32_t& farthest = pass.farthest.try_emplace(name, 0).first->second;
+            farthest = std::max(farthest, unit->GetLocation().x - kReactionFord.x);
+        }
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].farthest, passes[0].farthest) << "the replay sees the same";
+    const Pass& pass = passes[0];
+    for (const char* name : holders) {
+        SCOPED_TRACE(name);
+        // The ford's defence comes down the chain to the companies on it.
+        EXPECT_TRUE(pass.orders.Toward(name, kReactionFord));
+        // They give ground, a good half kilometre and more, and live.
+        EXPECT_GT(pass.farthest.at(name), 500);
+        EXPECT_TRUE(pass.onMap.at(name));
+    }
+
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    GTEST_SKIP() << "the companies give ground by their own retreat under fire, and their staffs send them back onto "
+                    "the ford once they have reorganised; no headquarters plans a withdrawal of its own: the "
+                    "doctrines plan a Withdraw or a Delay when one is ordered, and a unit's fall-back check did not "
+                    "take its chance here";
+    EXPECT_GT(summary.live.sides[kReactionComputer].plans.withdrawals, 0);
+}
+} // namespace
