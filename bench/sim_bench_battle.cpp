@@ -33,7 +33,9 @@
 // at once: goal at most 1.5 at 16x for the receiving of orders and the
 // arrival of reinforcements), each minute's step (every unit's upkeep, the
 // sides' step), each tick's checksum and the rest of its recording, and the
-// rest. The last size ends with the whole series side by side, and with its
+// rest; then the staffs' planning events on lines of their own (orders
+// received, the top headquarters' revisions, reassessments, missions
+// completed and given up), run or not. The last size ends with the whole series side by side, and with its
 // recording replayed again by a fresh process (this program started anew):
 // the replay in the process that played compared with it (goal at most 1.05).
 // Goal of the battle itself: at least 200 game minutes per second.
@@ -86,6 +88,12 @@ constexpr std::pair<int, double> kBattleGoalPerUnitOverOne[] = {{4, 1.1}, {16, 1
 // and orders must cost what the battle's own do.
 constexpr const char* kBattleEventsPerRunHeld[] = {"ScenReceiveOrdersEvent", "ScenReinforcementEvent"};
 constexpr double kBattleGoalEventPerRun = 1.5;
+// The events of the headquarters' staff work: orders received, the top
+// headquarters' revisions, the units' reassessments, missions completed and
+// given up.
+constexpr const char* kBattlePlannerEvents[] = {"ScenReceiveOrdersEvent", "ScenReplanAllEvent",
+                                                "ScenReassessTaskEvent", "ScenCompleteMissionEvent",
+                                                "ScenAbandonMissionEvent"};
 constexpr double kBattleGoalReplayOverFresh = 1.05;
 
 // The play time of the battle at its own size, for the larger one's ratio.
@@ -221,6 +229,21 @@ std::map<std::string, double> BattlePrintWhereTheTimeGoes(int copies, const Scen
     }
     std::printf("  %-44s %10s %10.1f %6.1f%%\n", "the rest (orders, waiting, progress)", "",
                 (pass - static_cast<double>(total)) / 1e6, 100.0 * (pass - static_cast<double>(total)) / pass);
+    // The headquarters' staff work on lines of their own, run or not: what
+    // both sides' planning costs beside the battle it plans.
+    std::printf("  of which the staffs' planning:\n");
+    std::int64_t planning = 0;
+    for (const char* name : kBattlePlannerEvents) {
+        const auto found = std::find_if(rows.begin(), rows.end(), [name](const Row& row) { return row.name == name; });
+        const std::int64_t count = found != rows.end() ? found->count : 0;
+        const std::int64_t nanoseconds = found != rows.end() ? found->nanoseconds : 0;
+        planning += nanoseconds;
+        std::printf("    %-42s %10lld %10.1f %6.1f%% %12.2f\n", name, static_cast<long long>(count),
+                    static_cast<double>(nanoseconds) / 1e6, 100.0 * static_cast<double>(nanoseconds) / pass,
+                    count > 0 ? static_cast<double>(nanoseconds) / 1e3 / static_cast<double>(count) : 0.0);
+    }
+    std::printf("    %-42s %10s %10.1f %6.1f%%\n", "all of the staffs' events", "", static_cast<double>(planning) / 1e6,
+                100.0 * static_cast<double>(planning) / pass);
     std::fflush(stdout);
     return usPerRun;
 }
