@@ -214,5 +214,18 @@ TEST_F(HeadlessComputerOrdersTest, EachComputerUnitTakesItsFirstTaskFromOrdersIt
         {"Regiment Supply Depot", {"Varn Regiment HQ", 17, TaskType::kMove, {5500, 6500}}},
     };
     EXPECT_EQ(story.first, expected);
+
+    // The summary counts what the staffs planned, beside the game and alike
+    // in its replay: the regiment's three missions and its battalions'
+    // among the side's, and the orders that came down.
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const HeadlessPlanCount& plans = summary.live.sides[kOrdersComputer].plans;
+    EXPECT_GE(plans.headquarters, 3);
+    EXPECT_GE(plans.Missions(), 3);
+    EXPECT_GE(plans.missionsByType.count(TaskType::kDefend), 1U);
+    EXPECT_GE(plans.missionsByType.count(TaskType::kHold), 1U);
+    EXPECT_GE(plans.ordersPassed, static_cast<std::int32_t>(expected.size()));
+    EXPECT_GT(plans.orderDelayMinutes, 0);
 }
 } // namespace

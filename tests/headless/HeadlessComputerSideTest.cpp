@@ -170,6 +170,27 @@ TEST_F(HeadlessComputerSideTest, AComputerPlansOrdersGoToItsTopHeadquartersAsTas
     EXPECT_TRUE(ownTasks.empty()) << ownTasks.front() << " carries out a task outside its staff's missions";
 }
 
+// A scenario whose objectives give the computer side no tasks still plays:
+// its headquarters plan standing missions only, and the summary says so.
+TEST_F(HeadlessComputerSideTest, WithoutTasksOfTheSideTheComputersHeadquartersPlanStandingMissionsOnly)
+{
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
+    settings.minutes = 2;
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(summary.computerSideTasks, 0);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Computer orders:  by its headquarters (Varn Regiment HQ), in standing missions only: the "
+                        "scenario gives the side no tasks\n"),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.live.sides[kComputerSideComputer].plans.Missions(), 0) << "no missions of orders";
+}
+
 // A plan that orders what its side cannot is refused before the game
 // starts, naming the field, and no recording is written.
 TEST_F(HeadlessComputerSideTest, APlanForUnitsItsSideDoesNotHaveIsRefusedNamingTheField)

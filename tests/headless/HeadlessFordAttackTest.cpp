@@ -269,6 +269,13 @@ TEST_F(HeadlessFordAttackTest, TheBattalionHeadquartersPlansTheFordAttackAndItsC
         overTheRiver = overTheRiver || company.farBankMinute >= 0;
     EXPECT_TRUE(overTheRiver || story.abandonedAndReported);
     EXPECT_GE(story.companies.at("F Company").farBankMinute, 0) << "F Company gets over";
+    // The human side's plans line counts the headquarters' plan of the
+    // player's order and the orders it passed down for it.
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    const HeadlessPlanCount& plans = summary.live.sides[0].plans;
+    EXPECT_EQ(plans.headquarters, 1);
+    EXPECT_EQ(plans.missionsByType, (std::map<std::int32_t, std::int32_t>{{TaskType::kAttack, 1}}));
+    EXPECT_GT(plans.ordersPassed, 0);
     // Each of the headquarters' reports in the words of its kind: here the
     // attack's time slipping while the battalion comes up to its start.
     ASSERT_FALSE(story.reports.empty());
