@@ -39,7 +39,10 @@
 #include "mapview/Win32MapView.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
 #include "shell/FGGameControlsDialog.h"
@@ -346,6 +349,42 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
 
 namespace
 {
+// A content root in the folder whose sample scenario gives its sides no
+// tasks of their own, the other content shared with the built one: every
+// headquarters then holds where the scenario puts it, in a standing mission.
+std::filesystem::path MapShotContentWithoutSideTasks(const std::filesystem::path& folder)
+{
+    const std::filesystem::path built = TARVEX_TEST_CONTENT_ROOT;
+    const std::filesystem::path root = folder / "standing-content";
+    std::filesystem::create_directories(root / "Scenarios");
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename() != "Scenarios")
+            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+    for (const char* name : {"Sample.tvs", "Sample.bmp"})
+        std::filesystem::copy_file(built / "Scenarios" / name, root / "Scenarios" / name);
+    GameDocument document;
+    document.OpenForPlay(root / "Scenarios" / "Sample.tvs");
+    ScenScenario* scenario = document.GetScenario();
+    if (scenario == nullptr)
+        return {};
+    for (std::int32_t index = 0; index < scenario->GetSideCount(); ++index) {
+        ScenSide* side = scenario->GetSide(index);
+        std::vector<ScenTask*> tasks;
+        for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks())
+            if (ScenTask* task = entry.Get())
+                tasks.push_back(task);
+        for (ScenTask* task : tasks) {
+            for (const CPodIDPtr<ScenVictoryCondition>& entry : side->GetVictoryConditions())
+                if (ScenVictoryCondition* condition = entry.Get(); condition != nullptr &&
+                                                                    condition->GetObjective().Get() == task)
+                    condition->SetObjective(nullptr);
+            side->RemoveSideTask(task);
+            task->Delete();
+        }
+    }
+    return document.Save() ? root : std::filesystem::path();
+}
+
 // The sample game played four hours on the sample plan (the infantry walks
 // to the bridge at its pace on open ground): each ordered company's
 // map object stands where the model has it, its icon is drawn there at two
@@ -353,6 +392,12 @@ namespace
 // marched over the bridge are drawn beyond the river.
 TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterFourHoursOnThePlan)
 {
+    // The defenders hold where the scenario puts them: the companies'
+    // marches over the bridge are the picture, which the defenders'
+    // missions at the bridge and the ford would stop short of it.
+    const std::filesystem::path content = MapShotContentWithoutSideTasks(m_data.Path());
+    ASSERT_FALSE(content.empty());
+    FPContentFolders::SetContentRoot(content);
     OpenFirstScenarioOnTheSamplePlan();
     FGGameWindow* window = m_window;
     GameDocument* document = m_document;
@@ -485,10 +530,9 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     }
     EXPECT_GE(drawnCompanies, 3);
     // A march halts when it sees a threat ahead and may give ground under
-    // fire, and the defenders' headquarters send companies of their own to
-    // hold the bridge, so of the companies still on the map at least one
-    // stands over the river.
-    EXPECT_GE(beyondRiver, 1);
+    // fire, so of the companies still on the map at least two stand over
+    // the river.
+    EXPECT_GE(beyondRiver, 2);
 
     // With the icons scaled to the zoom level, the whole small map at 64
     // metres a pixel shows its ground: only the largest headquarters are
