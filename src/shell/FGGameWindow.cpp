@@ -23,6 +23,7 @@
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPDateTime.h"
 #include "platform/FPSettingsStore.h"
+#include "scenario/ScenScenario.h"
 #include "anim/Win32ScenarioView.h"
 #include "estab/EstabForce.h"
 #include "tasks/TaskEnumerations.h"
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 static_assert(FGGameWindow::kSideBarWidth == FGSideBar::kWidth, "the layout gives the side bar its width");
 
@@ -426,6 +428,27 @@ void FGGameWindow::CheckReplayEnd()
     const std::string text = FGReplayVerdict::Describe(*m_replayRecorder);
     SetStatusText(QString::fromStdString(text));
     QTimer::singleShot(0, this, [text] { FPAlert alert(text.c_str()); });
+}
+
+void FGGameWindow::ShowReplayVerdictAtGameOver()
+{
+    if (m_replayRecorder == nullptr || m_replayEndShown || m_closed)
+        return;
+    std::string text;
+    {
+        // The simulation thread reads the recording only under its state
+        // lock, and may still be running its loop.
+        std::unique_lock<std::mutex> lock;
+        GameEventThread* thread = m_document.GetEventThread();
+        if (thread != nullptr)
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        const ScenScenario* scenario = m_document.GetScenario();
+        const std::uint32_t minutes = scenario != nullptr ? scenario->GetCurrentTime().GetMinutes() : 0;
+        text = FGReplayVerdict::DescribeGameOver(*m_replayRecorder, minutes);
+    }
+    m_replayEndShown = true;
+    SetStatusText(QString::fromStdString(text));
+    FPAlert alert(text.c_str());
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)
