@@ -20,6 +20,7 @@
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "foundation/FPAlert.h"
+#include "foundation/FPInfo.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPDateTime.h"
 #include "platform/FPSettingsStore.h"
@@ -425,9 +426,20 @@ void FGGameWindow::CheckReplayEnd()
     if (thread == nullptr || !thread->GetRunState().loopEnded || !FGReplayVerdict::HasEnded(*m_replayRecorder))
         return;
     m_replayEndShown = true;
-    const std::string text = FGReplayVerdict::Describe(*m_replayRecorder);
+    bool wrong = false;
+    const std::string text = FGReplayVerdict::Describe(*m_replayRecorder, &wrong);
     SetStatusText(QString::fromStdString(text));
-    QTimer::singleShot(0, this, [text] { FPAlert alert(text.c_str()); });
+    QTimer::singleShot(0, this, [text, wrong] { ShowReplayVerdict(text, wrong); });
+}
+
+void FGGameWindow::ShowReplayVerdict(const std::string& text, bool wrong)
+{
+    // A replay that went wrong is an alert; one that played its recording
+    // through is only news.
+    if (wrong)
+        FPAlert alert(text.c_str());
+    else
+        FPInfo info(text.c_str());
 }
 
 void FGGameWindow::ShowReplayVerdictAtGameOver()
@@ -435,6 +447,7 @@ void FGGameWindow::ShowReplayVerdictAtGameOver()
     if (m_replayRecorder == nullptr || m_replayEndShown || m_closed)
         return;
     std::string text;
+    bool wrong = false;
     {
         // The simulation thread reads the recording only under its state
         // lock, and may still be running its loop.
@@ -444,11 +457,11 @@ void FGGameWindow::ShowReplayVerdictAtGameOver()
             lock = std::unique_lock<std::mutex>(thread->GetStateLock());
         const ScenScenario* scenario = m_document.GetScenario();
         const std::uint32_t minutes = scenario != nullptr ? scenario->GetCurrentTime().GetMinutes() : 0;
-        text = FGReplayVerdict::DescribeGameOver(*m_replayRecorder, minutes);
+        text = FGReplayVerdict::DescribeGameOver(*m_replayRecorder, minutes, &wrong);
     }
     m_replayEndShown = true;
     SetStatusText(QString::fromStdString(text));
-    FPAlert alert(text.c_str());
+    ShowReplayVerdict(text, wrong);
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)

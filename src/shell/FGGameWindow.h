@@ -405,6 +405,7 @@ private:
     // report comes up: the simulation thread waits for the window while
     // the report is up, so its loop does not end first.
     void ShowReplayVerdictAtGameOver();
+    static void ShowReplayVerdict(const std::string& text, bool wrong);
     QString m_selectionText;
     std::function<std::int64_t()> m_reportClock;
 };

@@ -37,8 +37,11 @@ bool FGReplayVerdict::HasEnded(const GameStateRecorder& recorder)
     return recorder.GetMismatch().has_value() || recorder.GetReplayEnd().has_value() || recorder.IsStopRequested();
 }
 
-std::string FGReplayVerdict::Describe(const GameStateRecorder& recorder)
+std::string FGReplayVerdict::Describe(const GameStateRecorder& recorder, bool* wrong)
 {
+    if (wrong != nullptr)
+        *wrong = recorder.GetMismatch().has_value() ||
+                 (recorder.GetReplayEnd() && recorder.GetReplayEnd()->kind != GameStateRecorder::ReplayEnd::Kind::Whole);
     if (const auto& mismatch = recorder.GetMismatch()) {
         return "Replay stopped: MISMATCH at tick " + std::to_string(mismatch->tick) + " (recorded " +
                FGReplayVerdictChecksum(mismatch->recorded) + ", replayed " +
@@ -67,11 +70,15 @@ std::string FGReplayVerdict::Describe(const GameStateRecorder& recorder)
     return FGReplayVerdictWhole(recorder);
 }
 
-std::string FGReplayVerdict::DescribeGameOver(const GameStateRecorder& recorder, std::uint32_t gameMinutes)
+std::string FGReplayVerdict::DescribeGameOver(const GameStateRecorder& recorder, std::uint32_t gameMinutes,
+                                              bool* wrong)
 {
     if (HasEnded(recorder))
-        return Describe(recorder);
-    if (recorder.IsAtRecordingEnd())
+        return Describe(recorder, wrong);
+    const bool over = recorder.IsAtRecordingEnd();
+    if (wrong != nullptr)
+        *wrong = !over;
+    if (over)
         return FGReplayVerdictWhole(recorder);
     return "Replay stopped: MISMATCH: the replayed game ended at " + FGReplayVerdictTime(gameMinutes) +
            ", before its recording did. The game no longer plays as it was recorded: the files it reads or the "

@@ -199,9 +199,11 @@ TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
 }
 
 // REPLAY of the recording left behind, its set-up begun, at the fastest
-// speed, until the window says why the replay stopped: that text.
+// speed, until the window says why the replay stopped: that text, which the
+// message (told: the alerts for a replay that went wrong, the notices for
+// one that matched) gives as well, and the other kind does not.
 std::string ReplayToItsStop(CGameControl& control, game_window_test::NoAlert& alert,
-                            FPScriptedFileDialog& files)
+                            const game_window_test::NoAlert& untold, FPScriptedFileDialog& files)
 {
     files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
     WhenModal([](QWidget* setup) {
@@ -227,6 +229,7 @@ std::string ReplayToItsStop(CGameControl& control, game_window_test::NoAlert& al
     EXPECT_TRUE(WaitFor([&alert] { return !alert.texts.empty(); }, 5000));
     const std::string status = window->GetStatusText().toStdString();
     EXPECT_EQ(alert.texts.size(), 1u);
+    EXPECT_TRUE(untold.texts.empty()) << untold.texts.front();
     if (!alert.texts.empty()) {
         EXPECT_EQ(alert.texts.back(), status);
     }
@@ -247,7 +250,7 @@ TEST_F(GameFlowTest, AGameContinuedFromASaveReplaysToItsEndAndTheWindowSaysSo)
     LeaveGame(*m_control);
     ASSERT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
 
-    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    const std::string verdict = ReplayToItsStop(*m_control, m_info, m_alert, m_files);
     EXPECT_NE(verdict.find("every tick matched"), std::string::npos) << verdict;
     // It stopped where the recorded game stopped, not before it and not live after it.
     GameEventThread* thread = m_control->GetGameDocument()->GetEventThread();
@@ -321,7 +324,7 @@ TEST_F(GameFlowTest, AGameEndedBySurrenderReplaysToItsEndAndTheWindowSaysSoBefor
     bool reported = false;
     WhenModal([&, thread, button](QWidget* report) {
         statusAtReport = m_control->GetGameWindow()->GetStatusText().toStdString();
-        alertsAtReport = m_alert.texts;
+        alertsAtReport = m_info.texts;
         replayEnded = thread->GetRunState().gameMinutes;
         reported = true;
         button(report, 1)->click();
@@ -336,13 +339,14 @@ TEST_F(GameFlowTest, AGameEndedBySurrenderReplaysToItsEndAndTheWindowSaysSoBefor
         << "the replayed game never ended";
     EXPECT_EQ(replayEnded, ended);
     EXPECT_NE(statusAtReport.find("every tick matched"), std::string::npos) << statusAtReport;
-    ASSERT_EQ(alertsAtReport.size(), 1u);
+    ASSERT_EQ(alertsAtReport.size(), 1u) << "a matched replay's notice";
     EXPECT_EQ(alertsAtReport.front(), statusAtReport);
     ASSERT_TRUE(WaitFor([this] {
         DeliverPendingUpdates();
         return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen();
     }));
-    EXPECT_EQ(m_alert.texts.size(), 1u) << "the verdict is given once";
+    EXPECT_EQ(m_info.texts.size(), 1u) << "the verdict is given once";
+    EXPECT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
 }
 
 // A recording spoilt after the game: the replay stops where it goes wrong and
@@ -377,7 +381,7 @@ TEST_P(SpoiltRecordingTest, TheReplayStopsAndTheWindowSaysWhy)
     GetParam().spoil(bytes);
     std::ofstream(recording, std::ios::binary | std::ios::trunc) << bytes;
 
-    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_info, m_files);
     EXPECT_NE(verdict.find(GetParam().verdict), std::string::npos) << verdict;
     // The window as the player sees it when the replay stops.
     QApplication::processEvents();
