@@ -51,6 +51,7 @@
 #include "shell/FGDisplayToolBar.h"
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
+#include "shell/GameStartupOptionsDialog.h"
 #include "shell/FGIconRadioButton.h"
 #include "shell/FGOrdersTab.h"
 #include "shell/FGTaskToolButton.h"
@@ -466,7 +467,8 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     m_control->resize(size);
     QApplication::processEvents();
     OpenFirstScenario();
-    // The controls box and the log are up in a first game; the tools come up.
+    // The controls box, the orders palette and the log are up in a first
+    // game; the tools come up.
     if (!m_window->GetDialog(2)->isVisible())
         m_window->ToggleDialog(2);
     QApplication::processEvents();
@@ -476,7 +478,7 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     const QRect version(m_view->mapToGlobal(Win32MapView::GetVersionLabelPoint(m_view->size())),
                         QSize(GetVersionLabelWidth(), kVersionLabelHeight));
     std::vector<std::pair<int, QRect>> placed;
-    for (const int type : {1, 2, 6}) {
+    for (const int type : {1, 2, 3, 6}) {
         const FGFloatingDialog* dialog = m_window->GetDialog(type);
         ASSERT_NE(dialog, nullptr) << type;
         ASSERT_TRUE(dialog->isVisible()) << type;
@@ -491,9 +493,18 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     SaveShot("first-dialogs-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest,
-                         ::testing::Values(QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000),
-                                           QSize(1920, 1080)),
+// Every size the display-mode question offers, and a window of a size it
+// does not offer.
+std::vector<QSize> OfferedWindowSizes()
+{
+    std::vector<QSize> sizes;
+    for (const auto& [index, mode] : GameStartupOptionsDialog::GetResolutionTable())
+        sizes.emplace_back(mode.width, mode.height);
+    sizes.emplace_back(1600, 1000);
+    return sizes;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest, ::testing::ValuesIn(OfferedWindowSizes()),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
