@@ -3,6 +3,7 @@
 #include "app/ScenarioDocument.h"
 #include "content/ContentError.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabNation.h"
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabService.h"
 #include "events/ScenDailyAirEvent.h"
@@ -475,6 +476,41 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
 
 // The valley's weather: one region of the scenario's days as the source
 // gives them, played as they stand.
+// The chooser and the set-up name the sides as the establishment does (the
+// drop-downs read "Western Allies"): the scenario's texts for the player, its
+// description, the sides' briefings and the players' names, name them so
+// too, and never by the name of a nation the drop-downs do not show.
+TEST_F(ContentBuilderTest, TheSamplesTextsNameTheSidesAsTheSetUpDoes)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    std::vector<std::string> sides;
+    std::vector<std::string> texts = {scenario->GetBriefing()};
+    for (std::int32_t index = 0; index < scenario->GetSideCount(); ++index) {
+        sides.push_back(scenario->GetSide(index)->GetName());
+        texts.push_back(scenario->GetSide(index)->GetBriefing());
+    }
+    for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        texts.push_back(it.Current()->GetName());
+    for (CPodObjectIterator<ScenComputerPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        texts.push_back(it.Current()->GetName());
+    for (const std::string& side : sides)
+        EXPECT_NE(scenario->GetBriefing().find(side), std::string::npos) << side << " in: " << scenario->GetBriefing();
+    int nations = 0;
+    for (CPodObjectIterator<EstabNation> it(document.GetEstabDatabase()); !it.AtEnd(); it.Next()) {
+        const std::string nation = it.Current()->GetName();
+        ++nations;
+        if (std::find(sides.begin(), sides.end(), nation) != sides.end())
+            continue;
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(nation), std::string::npos) << nation << " in: " << text;
+    }
+    EXPECT_EQ(nations, 2);
+}
+
 TEST_F(ContentBuilderTest, TheSamplesWeatherIsOneRegionOfItsDays)
 {
     const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
