@@ -10,6 +10,7 @@
 #include "planning/ScenPlanRoles.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/TaskExtensions.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,9 @@ TEST_F(TaskExtensionsAssaultTest, TheTaskCycleExtendsAMarchInItsLastMinuteOnly)
         march->SetRoute(route);
         unit->SetTask(march);
         const FPDateTime end = march->GetEndTime();
+        // A march ended with its mission goes with the plan the unit gave
+        // itself: it is held to be read afterwards.
+        const CPtr<ScenTask> held(march);
         unit->GetPlanScheduling().ProcessTask(march, true);
         if (c.extended) {
             EXPECT_GE(march->GetEndTime(), end + FPDuration::FromMinutes(30)) << "a march is given half an hour or more";
