@@ -41,6 +41,8 @@ constexpr const char* kMoveHq = "1st Battalion HQ";
 // The battalion's support company, given a bridging train and sappers' skill
 // where the fixture needs engineers.
 constexpr const char* kMoveSappers = "1st Support Company";
+// Field guns that reach well beyond the river.
+constexpr const char* kMoveGuns = "1st Field Battery";
 constexpr Point kRoadBridge(4800, 4000);
 constexpr Point kFarBank(5600, 4000);
 constexpr std::int32_t kRoleInitialInterimMove = 25;
@@ -51,6 +53,7 @@ constexpr std::int32_t kRoleMove = 23;
 constexpr std::int32_t kRoleIndependentMove = 33;
 constexpr std::int32_t kRoleReachableDefend = 32;
 constexpr std::int32_t kRoleUnreachableDefend = 31;
+constexpr std::int32_t kRoleFirebase = 0;
 
 class HeadlessMoveMissionTest : public HeadlessSampleTest
 {
@@ -357,6 +360,52 @@ TEST_F(HeadlessMoveMissionTest, AWaitingPointForACrossingOffTheRouteIsTakenTowar
     const Point wait = PlanMove::FindCrossingWaitPoint(rest, ford, route);
     ASSERT_NE(wait, FPNullPoint);
     EXPECT_TRUE(wait.IsWithinDistance(ford, 2000));
+}
+
+// ----- Support of the main group -----
+
+// The battalion given a field battery of its own: the long-range guns go to a
+// firing position of their own when the mission asks for it, and otherwise
+// march with the companies.
+TEST_F(HeadlessMoveMissionTest, TheFieldGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksForIt)
+{
+    ScenRealForce* battery = HeadlessSampleFindUnit(*database, kMoveGuns);
+    ASSERT_NE(battery, nullptr);
+    // Brought up behind the battalion, within reach of the far bank.
+    battery->SetLocation({2600, 3800});
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        ScenTask* order = Order(kFarBank, 600);
+        order->SetMainGroupTaskFlag(asked);
+        // The guns cover the far bank itself.
+        order->SetDirectArtySupportFlag(true);
+        ScenMissionPlan* plan = Plan(*order);
+        plan->GetCoreForceGroup()->SetRootForceAndSubordinates(hq);
+        ScenForceGroup guns;
+        guns.SetRootForce(battery);
+        for (ScenForceGroup* group : {order->GetForceGroup(), plan->GetMainForceGroup(), plan->GetTotalForceGroup()}) {
+            group->InsertGroupUnder(hq, guns);
+            group->ResetValues();
+        }
+        ASSERT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+
+        // A firebase stands apart from the move, in the plan's second list.
+        ScenTask* firebase = nullptr;
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetSecondExtraTasks())
+            if (entry.Get() != nullptr && entry.Get()->GetPlanTaskType() == kRoleFirebase)
+                firebase = entry.Get();
+        ASSERT_EQ(firebase != nullptr, asked);
+        bool marching = false;
+        for (ScenTask* task : SubTasks(*plan))
+            if (task->GetType() == TaskType::kMove && task->GetForceGroup()->ContainsForce(battery))
+                marching = true;
+        EXPECT_EQ(marching, !asked);
+        if (!asked)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_FALSE(plan->GetMainForceGroup()->ContainsForce(battery)) << "the guns have left the main group";
+    }
 }
 
 // ----- Route and travel time -----
