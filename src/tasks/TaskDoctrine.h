@@ -314,9 +314,9 @@ public:
     // Movement support, each at most once per interval of its standing
     // procedure: 5 (mission replanned) or 4 (task changed), else 0.
     // The mission replan takes on the enemy met along the route: the route
-    // (the task's route ahead when none or an empty one is given), whether
-    // to go ahead while the plan's assault is under way, and the hasty and
-    // probe choices of the engagement.
+    // (a Move task's route ahead when none or an empty one is given),
+    // whether to go ahead while the plan's assault is under way, and the
+    // hasty and probe choices of the engagement.
     struct RoutePlanOptions
     {
         FPRouteOutput* route = nullptr;

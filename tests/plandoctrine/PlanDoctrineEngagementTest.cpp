@@ -29,6 +29,7 @@
 #include "tasks/ScenTaskSituation.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenPlanScheduling.h"
 #include "tasks/ScenTaskSituation.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCommand.h"
@@ -590,6 +591,20 @@ TEST_F(PlanMoveRouteContactTest, AnEnemyWorthTakingOnAlongTheRouteBecomesThePlan
             << "no move of the battalion was planned";
     EXPECT_FALSE(hq->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now())) << "the replan is noted";
     EXPECT_EQ(plan->GetPendingMissionTask(), nullptr);
+}
+
+// The same through the staff's own check of the move, which the engagement
+// checks again with its attack inside: the attack comes out as the mission.
+TEST_F(PlanMoveRouteContactTest, TheStaffsCheckOfAMoveThatTurnsOnTheEnemyEndsWithTheAttack)
+{
+    EnemyOnRoute(100, 400);
+    SeedRandom(1);
+    EXPECT_EQ(hq->GetPlanScheduling().CheckMissionPlan(plan, 1, 0, 0, mission), AbandonReason::kNotAbandoned);
+    const ScenTask* now = plan->GetMissionTask();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetType(), TaskType::kAttack);
+    EXPECT_EQ(now->GetLocation(), kEnemyAt);
+    EXPECT_FALSE(hq->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now()));
 }
 
 // Odds it will not take: the move goes ahead, by a safer kind of route.
