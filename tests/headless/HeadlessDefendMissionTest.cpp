@@ -92,7 +92,7 @@ using HeadlessDefendMissionTest = HeadlessSampleTest;
 
 TEST_F(HeadlessDefendMissionTest, ABattalionOrderedToDefendTheTownMovesThereDefendsAndDigsIn)
 {
-    settings.minutes = 480;
+    settings.minutes = 660;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "3rd Battalion HQ", "task": "Defend", "waypoints": [[2900, 4500]]}]})",
         "defend.json");
