@@ -20,6 +20,7 @@
 #include "plandoctrine/PlanMove.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
@@ -295,8 +296,13 @@ TEST_F(HeadlessMoveMissionTest, ASubjectOnItsDestinationDefendsThereAndKeepsTheD
     ScenTask* order = Order(hq->GetLocation(), 600);
     ScenMissionPlan* plan = Plan(*order);
     EXPECT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
-    EXPECT_NE(plan->FindTaskByType(TaskType::kDefend, true), nullptr);
-    EXPECT_EQ(plan->FindTaskByType(TaskType::kMove, true), nullptr);
+    // The staff's own tasks belong to the plan without being listed among
+    // the tasks it hands out.
+    std::vector<std::int32_t> made;
+    for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
+        if (const ScenTask* task = it.Current(); task != nullptr && task != order && task->GetMissionPlan() == plan)
+            made.push_back(task->GetType());
+    EXPECT_EQ(made, std::vector<std::int32_t>{TaskType::kDefend});
     EXPECT_EQ(plan->GetPendingMissionTask(), order);
 }
 
