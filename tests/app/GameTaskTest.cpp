@@ -45,7 +45,7 @@ protected:
     FPDateTime End() const { return world.fixture.scenario->GetEndTime(); }
 };
 
-TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptRouteThenFormation)
+TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptWhereBothChangesAreNeeded)
 {
     struct Case
     {
@@ -53,7 +53,9 @@ TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptRouteThenFormation)
         std::int32_t second;
         std::int32_t expected;
     };
-    const Case cases[] = {{5, 6, 7}, {6, 5, 6}, {7, 6, 7}, {3, 10, 10}, {10, 1, 10}, {0, 4, 4}};
+    // A moved waypoint and a formation change, in either order, need both (9).
+    const Case cases[] = {{5, 6, 7}, {6, 5, 6}, {7, 6, 7}, {3, 10, 10}, {10, 1, 10}, {0, 4, 4},
+                          {6, 8, 9}, {7, 8, 9}, {8, 6, 9}, {8, 7, 9}, {8, 5, 8}, {8, 10, 10}, {10, 8, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
         GameTask task(&world.plan, 1);
@@ -120,6 +122,89 @@ TEST_F(GameTaskTest, SettingTheSingleWaypointAgainLeavesTheTaskClean)
     EXPECT_EQ(task.GetLocation(), (Point{700, 600}));
     EXPECT_EQ(task.GetFormationType(), GameTask::kFormationUnspecified);
     EXPECT_EQ(task.GetChangeLevel(), GameTask::kLevelReplan);
+}
+
+TEST_F(GameTaskTest, AMovedWaypointIsAChangeOfPlaceUnlessTheOrderMustBePlannedAnew)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t formation;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"a move", GameTask::kTypeMove, GameTask::kFormationUnspecified, GameTask::kLevelNewLocation},
+        {"a defence", GameTask::kTypeDefend, 3, GameTask::kLevelNewLocation},
+        {"a move held in place", GameTask::kTypeMove, GameTask::kFormationInSitu, GameTask::kLevelReplan},
+        {"an attack", GameTask::kTypeAttack, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
+        {"a probe", GameTask::kTypeProbe, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
+        {"a bridge", GameTask::kTypeConstructBridge, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
+        {"a crossing to secure", GameTask::kTypeSecureCrossing, GameTask::kFormationUnspecified,
+         GameTask::kLevelReplan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTask task(&world.plan, 1);
+        task.SetType(c.type, false);
+        task.SetWaypoints({{3000, 3000}, {4000, 4000}});
+        task.SetFormationType(c.formation, false);
+        task.ClearChangeMarks();
+        task.MoveWaypoint({4500, 4000}, 1);
+        EXPECT_TRUE(task.IsDirty());
+        EXPECT_EQ(task.GetChangeLevel(), c.expected);
+        EXPECT_EQ(task.GetLocation(), (Point{4500, 4000}));
+    }
+}
+
+TEST_F(GameTaskTest, ApplyingStampsANewRevisionThatOnlyATimingChangeLeavesUncommitted)
+{
+    GameTask& order = world.Order(world.b, GameTask::kTypeMove, {3000, 3000});
+    auto* scenTask = new ScenTask();
+    world.fixture.database->AddObject(scenTask);
+    auto* group = new ScenForceGroup();
+    world.fixture.database->AddObject(group);
+    scenTask->SetForceGroup(group);
+    order.ApplyToScenTask(*scenTask);
+    const std::int32_t first = scenTask->GetRevision();
+    EXPECT_EQ(scenTask->GetCommittedRevision(), first);
+    EXPECT_EQ(scenTask->GetTimestamp(), world.fixture.scenario->GetCurrentTime());
+    // The staff has taken the order up.
+    scenTask->SetPlannerValue(0);
+
+    struct Step
+    {
+        const char* name;
+        void (*edit)(GameTask&, FPDateTime);
+        std::int32_t level;
+        bool committed;
+    };
+    const Step steps[] = {
+        {"a later end", [](GameTask& t, FPDateTime end) { t.SetEndTime(end, true); }, GameTask::kLevelTimes, false},
+        {"a moved point", [](GameTask& t, FPDateTime) { t.MoveWaypoint({3400, 3000}, 0); },
+         GameTask::kLevelNewLocation, true},
+        {"a new priority", [](GameTask& t, FPDateTime) { t.SetPriority(CPodFloat(2), true); },
+         GameTask::kLevelValues, true},
+    };
+    std::int32_t revision = first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::int32_t committedBefore = scenTask->GetCommittedRevision();
+        step.edit(order, End() - FPDuration::FromMinutes(30));
+        order.ApplyToScenTask(*scenTask);
+        EXPECT_EQ(scenTask->GetRevision(), ++revision);
+        EXPECT_EQ(scenTask->GetCommittedRevision(), step.committed ? revision : committedBefore);
+        EXPECT_EQ(scenTask->GetPlannerValue(), step.level);
+        scenTask->SetPlannerValue(0);
+    }
+
+    // A change not yet taken up merges with the next as the staff's own
+    // levels do: a formation, then a moved point, needs both.
+    order.SetFrontage(800, true);
+    order.ApplyToScenTask(*scenTask);
+    order.MoveWaypoint({3600, 3000}, 0);
+    order.ApplyToScenTask(*scenTask);
+    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelLocationAndFormation);
 }
 
 TEST_F(GameTaskTest, TheCopyForSendingKeepsTheMarksAndNotTheAnimation)
