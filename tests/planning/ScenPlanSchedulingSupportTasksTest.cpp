@@ -155,10 +155,11 @@ TEST(ScenPlanSchedulingSupportTasksTest, APartCutOffFromABridgingMissionHoldsWhe
         EXPECT_EQ(task->GetForce(), s.base);
         EXPECT_EQ(task->GetType(), TaskType::kDefend);
         EXPECT_EQ(task->GetPlanTaskType(), c.role);
-        if (c.role == ScenPlanRole::kStaticDefend)
+        if (c.role == ScenPlanRole::kStaticDefend) {
             EXPECT_EQ(task->GetLocation(), s.base->GetLocation()) << "it holds where it stands";
-        else
+        } else {
             EXPECT_FALSE(task->GetLocation().IsFartherThan(c.site, 500)) << "it holds its bank by the crossing";
+        }
     }
 }
 
