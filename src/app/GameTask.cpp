@@ -283,18 +283,10 @@ void GameTask::MarkChanged(std::int32_t level, bool notify)
 {
     (void)notify;
     m_autoConverted = false;
-    const bool formation = level == kLevelFormation || level == kLevelRouteThenFormation;
-    if (m_changeLevel == kLevelNewLocation && formation) {
-        m_changeLevel = kLevelLocationAndFormation;
-        return;
-    }
     if (m_changeLevel >= level)
         return;
     if (m_changeLevel == kLevelRouteType && level == kLevelFormation)
         m_changeLevel = kLevelRouteThenFormation;
-    else if ((m_changeLevel == kLevelFormation || m_changeLevel == kLevelRouteThenFormation) &&
-             level == kLevelNewLocation)
-        m_changeLevel = kLevelLocationAndFormation;
     else
         m_changeLevel = level;
 }
@@ -490,17 +482,6 @@ void GameTask::InsertWaypointAfter(const Point& point, std::int32_t index)
     AutoAssignCrossing();
 }
 
-std::int32_t GameTask::MovedWaypointLevel(bool wasInSitu) const
-{
-    // Leaving In-Situ is a new formation; an attack's, a probe's or a
-    // bridge's plan follows new times but not a new place; a crossing task's
-    // point names its crossing.
-    if (wasInSitu || m_type == kTypeAttack || m_type == kTypeProbe || m_type == kTypeConstructBridge ||
-        m_type == kTypeSecureCrossing || m_type == kTypeDenyCrossing)
-        return kLevelReplan;
-    return kLevelNewLocation;
-}
-
 void GameTask::MoveWaypoint(const Point& point, std::int32_t index)
 {
     if (index < 0 || index >= m_waypoints.GetSize() || m_waypoints[static_cast<std::size_t>(index)] == point)
@@ -508,9 +489,8 @@ void GameTask::MoveWaypoint(const Point& point, std::int32_t index)
     m_waypoints[static_cast<std::size_t>(index)] = point;
     const Point previous = index > 0 ? m_waypoints[static_cast<std::size_t>(index - 1)] : FPNullPoint;
     AdjustWaypoint(m_waypoints[static_cast<std::size_t>(index)], previous);
-    const bool wasInSitu = m_formationType == kFormationInSitu;
     ResetInSituFormation();
-    MarkChanged(MovedWaypointLevel(wasInSitu), true);
+    MarkChanged(kLevelReplan, true);
     m_dirty = true;
     AutoAssignCrossing();
 }

@@ -69,10 +69,6 @@ public:
     static constexpr std::int32_t kLevelRouteType = 5;
     static constexpr std::int32_t kLevelFormation = 6;
     static constexpr std::int32_t kLevelRouteThenFormation = 7;
-    // A moved waypoint: the staff moves its running plan there.
-    static constexpr std::int32_t kLevelNewLocation = 8;
-    // A moved waypoint and a new formation together.
-    static constexpr std::int32_t kLevelLocationAndFormation = 9;
     static constexpr std::int32_t kLevelReplan = 10;
 
     // The task takes NextNumber() when number is -1.
@@ -179,9 +175,6 @@ public:
     // Waypoints. Each sets the dirty flag and reassigns the crossing.
     void SetLocation(const Point& point);
     void InsertWaypointAfter(const Point& point, std::int32_t index);
-    // A change of place the staff follows in its running plan, except where
-    // that plan cannot move (MovedWaypointLevel): then the order is planned
-    // anew.
     void MoveWaypoint(const Point& point, std::int32_t index);
     void RemoveWaypoint(std::int32_t index, bool notify);
     void SetWaypoints(const std::vector<Point>& points);
@@ -194,9 +187,8 @@ public:
     // Bridge and crossing tasks aim at the nearest crossing point.
     void AutoAssignCrossing();
 
-    // Merges the level into the change level: a route-type change and a
-    // formation change need both (7), a moved waypoint and a formation
-    // change both (9); otherwise the higher level stays.
+    // Merges the level into the change level: a route-type change followed by
+    // a formation change needs both (7); otherwise the higher level stays.
     void MarkChanged(std::int32_t level, bool notify);
     void MarkForcesChanged(std::int32_t level);
     void NotifyRedraw();
@@ -214,9 +206,10 @@ public:
     CPodFloat GetRouteWeight(std::int32_t routeType) const;
 
     // Writes the order into its scenario task and clears the change marks.
-    // The scenario task's change level rises to this one's and its revision
-    // advances, committed unless only times changed: the staff that planned
-    // from it sees a new order and how deep the change goes.
+    // The scenario task's change level rises to this one's (a route type the
+    // staff has not taken up yet and a new formation after it need both, 7)
+    // and its revision advances, committed unless only times changed: the
+    // staff that planned from it sees a new order and how deep it goes.
     void ApplyToScenTask(ScenTask& task);
     // Makes this task the clean mirror of a scenario task.
     void RefreshFromScenTask(const ScenTask& task);
@@ -229,9 +222,6 @@ private:
     FPDateTime ClampToScenario(FPDateTime time) const;
     FPDateTime ClampToTask(FPDateTime time) const;
     void ResetInSituFormation();
-    // The level of a waypoint moved on a task whose formation was In-Situ
-    // or not.
-    std::int32_t MovedWaypointLevel(bool wasInSitu) const;
     void CopySettingsFrom(const GameTask& other);
 
     GamePlan* m_owner;

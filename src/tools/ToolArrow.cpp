@@ -31,10 +31,9 @@ bool AnyOfKind(const ToolSelections::Entries& entries, std::int32_t kind)
     return false;
 }
 
-// Moves every selected order waypoint by the offset into its order, as a
-// change of place the order's staff can follow (onto ground the order's
-// forces can use), and tells the document the plan changed, so the moved
-// order reaches the simulation.
+// Moves every selected order waypoint by the offset into its order, onto
+// ground the order's forces can use, and tells the document the plan
+// changed, so a moved order reaches the simulation as a new one does.
 void CommitWayPointMove(ToolView& view, FPSize<std::int32_t> offset)
 {
     auto* game = dynamic_cast<GameDocument*>(view.GetDocument());

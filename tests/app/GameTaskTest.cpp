@@ -45,7 +45,7 @@ protected:
     FPDateTime End() const { return world.fixture.scenario->GetEndTime(); }
 };
 
-TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptWhereBothChangesAreNeeded)
+TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptRouteThenFormation)
 {
     struct Case
     {
@@ -53,9 +53,7 @@ TEST_F(GameTaskTest, ChangeLevelsMergeKeepingTheHigherExceptWhereBothChangesAreN
         std::int32_t second;
         std::int32_t expected;
     };
-    // A moved waypoint and a formation change, in either order, need both (9).
-    const Case cases[] = {{5, 6, 7}, {6, 5, 6}, {7, 6, 7}, {3, 10, 10}, {10, 1, 10}, {0, 4, 4},
-                          {6, 8, 9}, {7, 8, 9}, {8, 6, 9}, {8, 7, 9}, {8, 5, 8}, {8, 10, 10}, {10, 8, 10}};
+    const Case cases[] = {{5, 6, 7}, {6, 5, 6}, {7, 6, 7}, {3, 10, 10}, {10, 1, 10}, {0, 4, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
         GameTask task(&world.plan, 1);
@@ -124,39 +122,6 @@ TEST_F(GameTaskTest, SettingTheSingleWaypointAgainLeavesTheTaskClean)
     EXPECT_EQ(task.GetChangeLevel(), GameTask::kLevelReplan);
 }
 
-TEST_F(GameTaskTest, AMovedWaypointIsAChangeOfPlaceUnlessTheOrderMustBePlannedAnew)
-{
-    struct Case
-    {
-        const char* name;
-        std::int32_t type;
-        std::int32_t formation;
-        std::int32_t expected;
-    };
-    const Case cases[] = {
-        {"a move", GameTask::kTypeMove, GameTask::kFormationUnspecified, GameTask::kLevelNewLocation},
-        {"a defence", GameTask::kTypeDefend, 3, GameTask::kLevelNewLocation},
-        {"a move held in place", GameTask::kTypeMove, GameTask::kFormationInSitu, GameTask::kLevelReplan},
-        {"an attack", GameTask::kTypeAttack, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
-        {"a probe", GameTask::kTypeProbe, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
-        {"a bridge", GameTask::kTypeConstructBridge, GameTask::kFormationUnspecified, GameTask::kLevelReplan},
-        {"a crossing to secure", GameTask::kTypeSecureCrossing, GameTask::kFormationUnspecified,
-         GameTask::kLevelReplan},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameTask task(&world.plan, 1);
-        task.SetType(c.type, false);
-        task.SetWaypoints({{3000, 3000}, {4000, 4000}});
-        task.SetFormationType(c.formation, false);
-        task.ClearChangeMarks();
-        task.MoveWaypoint({4500, 4000}, 1);
-        EXPECT_TRUE(task.IsDirty());
-        EXPECT_EQ(task.GetChangeLevel(), c.expected);
-        EXPECT_EQ(task.GetLocation(), (Point{4500, 4000}));
-    }
-}
-
 TEST_F(GameTaskTest, ApplyingStampsANewRevisionThatOnlyATimingChangeLeavesUncommitted)
 {
     GameTask& order = world.Order(world.b, GameTask::kTypeMove, {3000, 3000});
@@ -181,8 +146,10 @@ TEST_F(GameTaskTest, ApplyingStampsANewRevisionThatOnlyATimingChangeLeavesUncomm
     };
     const Step steps[] = {
         {"a later end", [](GameTask& t, FPDateTime end) { t.SetEndTime(end, true); }, GameTask::kLevelTimes, false},
-        {"a moved point", [](GameTask& t, FPDateTime) { t.MoveWaypoint({3400, 3000}, 0); },
-         GameTask::kLevelNewLocation, true},
+        {"a moved point", [](GameTask& t, FPDateTime) { t.MoveWaypoint({3400, 3000}, 0); }, GameTask::kLevelReplan,
+         true},
+        {"a new frontage", [](GameTask& t, FPDateTime) { t.SetFrontage(800, true); }, GameTask::kLevelFormation,
+         true},
         {"a new priority", [](GameTask& t, FPDateTime) { t.SetPriority(CPodFloat(2), true); },
          GameTask::kLevelValues, true},
     };
@@ -198,13 +165,16 @@ TEST_F(GameTaskTest, ApplyingStampsANewRevisionThatOnlyATimingChangeLeavesUncomm
         scenTask->SetPlannerValue(0);
     }
 
-    // A change not yet taken up merges with the next as the staff's own
-    // levels do: a formation, then a moved point, needs both.
-    order.SetFrontage(800, true);
+    // A change the staff has not taken up yet is not lost under the next: a
+    // new route type, then a new formation sent after it, needs both.
+    order.SetRouteType(1, true);
     order.ApplyToScenTask(*scenTask);
+    order.SetFrontage(600, true);
+    order.ApplyToScenTask(*scenTask);
+    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelRouteThenFormation);
     order.MoveWaypoint({3600, 3000}, 0);
     order.ApplyToScenTask(*scenTask);
-    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelLocationAndFormation);
+    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelReplan);
 }
 
 TEST_F(GameTaskTest, TheCopyForSendingKeepsTheMarksAndNotTheAnimation)
