@@ -1,9 +1,10 @@
-// An hour into 2nd Battalion HQ's move the player drags the order's point
-// 700 m on, as a player edits an order on the map, and sends it: a change of
-// place only. When the changed order reaches the battalion, after its orders
-// delay, the staff revises the plan it holds instead of planning again: the
-// same mission plan, the headquarters' own task at the new point and the
-// companies' tasks, in its formation, moved with it. The replay sees the same.
+// An hour into 2nd Battalion HQ's move the player changes its order, as a
+// player edits an order on the map, and sends it. The changed order reaches
+// the battalion after its orders delay with a new revision and a change
+// level saying how deep the change goes, and the staff acts on that level:
+// a dragged point is a new order, planned anew; a new route type is revised
+// into the plans the battalion and its companies hold. The replay sees the
+// same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,14 +38,15 @@ namespace
 using Point = FPPoint<std::int32_t>;
 
 constexpr const char* kReviseHq = "2nd Battalion HQ";
+// The rifle companies march in the battalion's column; the support company
+// in the column of one of them.
 constexpr std::array<const char*, 4> kReviseCompanies = {"D Company", "E Company", "F Company",
                                                          "2nd Support Company"};
+constexpr const char* kReviseOrder =
+    R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Move", "waypoints": [[3000, 6500]]}]})";
 constexpr Point kReviseFrom(3000, 6500);
 constexpr Point kReviseTo(3000, 7200);
 constexpr std::int32_t kReviseAtMinutes = 60;
-// Time enough for the change to be sent a little late and still reach the
-// battalion within the game.
-constexpr std::int32_t kReviseGameMinutes = 180;
 
 std::int32_t ReviseMinuteOf(const FPDateTime& time)
 {
@@ -51,17 +54,22 @@ std::int32_t ReviseMinuteOf(const FPDateTime& time)
     return static_cast<std::int32_t>((time - scenario->GetStartTime()).GetMinutes());
 }
 
-// What one company had to do with the battalion's move: its task and the
-// plan its staff made of it, and where the task led, before the change and
-// once it has reached the battalion.
+// One company's part in the battalion's move: its task and the plan its
+// staff made of it before the change, and the first of them that differs
+// once the battalion has taken the change up (the minute it was seen, or -1).
 struct ReviseCompany
 {
     std::int32_t taskID = 0;
     std::int32_t planID = 0;
     Point before = FPNullPoint;
-    Point after = FPNullPoint;
+    std::int32_t routeBefore = -1;
+    std::int32_t changedMinute = -1;
     std::int32_t taskAfterID = 0;
     std::int32_t planAfterID = 0;
+    Point after = FPNullPoint;
+    std::int32_t routeAfter = -1;
+    // The plan its task belongs to when the game ends.
+    std::int32_t planAtEndID = 0;
     bool operator==(const ReviseCompany&) const = default;
 };
 
@@ -69,24 +77,32 @@ struct ReviseStory
 {
     std::int32_t plannedMinute = -1;
     std::int32_t orderRevision = 0;
-    // The minute the changed order was applied, how deep the change was and
-    // when the orders it sent the battalion are due.
+    // The battalion's plan of the order and its own task before the change.
+    std::int32_t planID = 0;
+    std::int32_t plansBefore = -1;
+    std::int32_t ownTaskID = 0;
+    // The minute the changed order was applied, how deep the change was,
+    // when the orders it sent the battalion are due and the level they carry.
     std::int32_t changedMinute = -1;
     std::int32_t levelSent = -1;
     std::int32_t revisionsAdvanced = 0;
     bool committed = false;
     std::int32_t dueMinute = -1;
-    std::int32_t planID = 0;
-    std::int32_t plansBefore = -1;
-    // The minute the battalion was seen to have taken the change up, and
-    // the minute its staff did (the stamp of the plan's mission task).
+    std::int32_t levelCarried = -1;
+    // Nothing of the battalion's or the companies' plans moved until then.
+    bool waited = true;
+    // The minute the battalion was seen to have taken the change up, the
+    // minute its staff did (the stamp of the plan's mission task), and what
+    // it holds then.
     std::int32_t revisedMinute = -1;
     std::int32_t revisedAt = -1;
     std::int32_t planAfterID = 0;
     std::int32_t plansAfter = -1;
+    bool oldPlanHeld = false;
+    std::int32_t ownTaskAfterID = 0;
     Point ownTaskAfter = FPNullPoint;
-    // Every company kept its task's place until then.
-    bool companiesWaited = true;
+    std::int32_t ownRouteAfter = -1;
+    std::int32_t planAtEndID = 0;
     std::array<ReviseCompany, kReviseCompanies.size()> companies;
     bool operator==(const ReviseStory&) const = default;
 };
@@ -96,40 +112,66 @@ ScenMissionPlan* RevisePlanOf(ScenRealForce& hq)
     return HeadlessStaffPlanOfOrder(hq, TaskType::kMove);
 }
 
-// The minute the player's orders for the unit are due, or -1.
-std::int32_t RevisePendingOrdersDue(CPodDatabase& database, ScenScenario& scenario, const ScenRealForce& unit)
+bool ReviseHolds(const ScenRealForce& unit, std::int32_t planID)
 {
-    for (CPodObjectIterator<ScenReceiveOrdersEvent> it(&database); !it.AtEnd(); it.Next())
-        if (const ScenReceiveOrdersEvent* event = it.Current();
-            event != nullptr && event->GetRecipient() == &unit && event->GetPlayer() != nullptr &&
-            scenario.GetEvents().Contains(event))
-            return ReviseMinuteOf(event->GetTime());
-    return -1;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : unit.GetOpPlan()->GetMissionPlans())
+        if (entry.Get() != nullptr && entry.Get()->GetObjectID() == planID)
+            return true;
+    return false;
 }
 
-void ReviseReadCompanies(CPodDatabase& database, ReviseStory& story, bool after)
+// The player's orders for the unit still on their way: when they are due
+// and the change level they carry for the order, or -1 for each.
+void RevisePendingOrders(CPodDatabase& database, ScenScenario& scenario, const ScenRealForce& unit,
+                         const ScenTask& order, std::int32_t& due, std::int32_t& level)
 {
-    for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
-        ScenRealForce* company = HeadlessSampleFindUnit(database, kReviseCompanies[i]);
-        ASSERT_NE(company, nullptr) << kReviseCompanies[i];
-        const ScenTask* task = company->GetTask();
-        ASSERT_NE(task, nullptr) << kReviseCompanies[i] << " moves with its battalion";
-        const ScenMissionPlan* plan = task->GetMissionPlan();
-        ReviseCompany& entry = story.companies[i];
-        if (!after) {
-            entry.taskID = task->GetObjectID();
-            entry.planID = plan != nullptr ? plan->GetObjectID() : 0;
-            entry.before = task->GetLocation();
-        } else {
-            entry.taskAfterID = task->GetObjectID();
-            entry.planAfterID = plan != nullptr ? plan->GetObjectID() : 0;
-            entry.after = task->GetLocation();
-        }
+    due = -1;
+    level = -1;
+    for (CPodObjectIterator<ScenReceiveOrdersEvent> it(&database); !it.AtEnd(); it.Next()) {
+        const ScenReceiveOrdersEvent* event = it.Current();
+        if (event == nullptr || event->GetRecipient() != &unit || event->GetPlayer() == nullptr ||
+            !scenario.GetEvents().Contains(event))
+            continue;
+        due = ReviseMinuteOf(event->GetTime());
+        for (const BossTaskVersion& version : event->GetBossTaskVersions())
+            if (version.bossTask.Get() == &order)
+                level = version.changeLevel;
     }
 }
 
+const ScenTask* ReviseCompanyTask(CPodDatabase& database, std::size_t i)
+{
+    const ScenRealForce* company = HeadlessSampleFindUnit(database, kReviseCompanies[i]);
+    return company != nullptr ? company->GetTask() : nullptr;
+}
+
+std::int32_t RevisePlanIDOf(const ScenTask& task)
+{
+    return task.GetMissionPlan() != nullptr ? task.GetMissionPlan()->GetObjectID() : 0;
+}
+
+void ReviseReadCompaniesBefore(CPodDatabase& database, ReviseStory& story)
+{
+    for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
+        const ScenTask* task = ReviseCompanyTask(database, i);
+        ASSERT_NE(task, nullptr) << kReviseCompanies[i] << " moves with its battalion";
+        ReviseCompany& entry = story.companies[i];
+        entry.taskID = task->GetObjectID();
+        entry.planID = RevisePlanIDOf(*task);
+        entry.before = task->GetLocation();
+        entry.routeBefore = task->GetRouteType();
+    }
+}
+
+bool ReviseCompanyAsBefore(const ScenTask* task, const ReviseCompany& entry)
+{
+    return task != nullptr && task->GetObjectID() == entry.taskID && RevisePlanIDOf(*task) == entry.planID &&
+           task->GetLocation() == entry.before && task->GetRouteType() == entry.routeBefore;
+}
+
 // On the simulation thread after each minute: the staff's plan of the order,
-// then the applied change, then the change taken up.
+// then the applied change, the orders on their way, the change taken up by
+// the battalion and then by each company.
 void ReviseFollow(ScenScenario& scenario, ReviseStory& story)
 {
     CPodDatabase& database = *scenario.GetDatabase();
@@ -137,7 +179,7 @@ void ReviseFollow(ScenScenario& scenario, ReviseStory& story)
     ScenRealForce* hq = HeadlessSampleFindUnit(database, kReviseHq);
     ASSERT_NE(hq, nullptr);
     ScenMissionPlan* plan = RevisePlanOf(*hq);
-    if (plan == nullptr || story.revisedMinute >= 0)
+    if (plan == nullptr)
         return;
     const ScenTask* order = HeadlessStaffOrderOf(*plan);
     ASSERT_NE(order, nullptr);
@@ -148,58 +190,74 @@ void ReviseFollow(ScenScenario& scenario, ReviseStory& story)
     }
     if (story.changedMinute < 0) {
         if (order->GetRevision() == story.orderRevision) {
-            // Where the companies' tasks lead before the change.
-            ReviseReadCompanies(database, story, false);
+            // What the battalion and its companies hold before the change.
+            story.planID = plan->GetObjectID();
+            story.plansBefore = hq->GetOpPlan()->GetMissionPlans().GetSize();
+            story.ownTaskID = hq->GetTask() != nullptr ? hq->GetTask()->GetObjectID() : 0;
+            ReviseReadCompaniesBefore(database, story);
             return;
         }
         story.changedMinute = minute;
         story.levelSent = order->GetPlannerValue();
         story.revisionsAdvanced = order->GetRevision() - story.orderRevision;
         story.committed = order->GetCommittedRevision() == order->GetRevision();
-        story.dueMinute = RevisePendingOrdersDue(database, scenario, *hq);
-        story.planID = plan->GetObjectID();
-        story.plansBefore = hq->GetOpPlan()->GetMissionPlans().GetSize();
+        RevisePendingOrders(database, scenario, *hq, *order, story.dueMinute, story.levelCarried);
     }
-    if (plan->GetPlanningRevision() < order->GetRevision()) {
-        for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
-            const ScenTask* task = HeadlessSampleFindUnit(database, kReviseCompanies[i])->GetTask();
-            story.companiesWaited = story.companiesWaited && task != nullptr &&
-                                    task->GetObjectID() == story.companies[i].taskID &&
-                                    task->GetLocation() == story.companies[i].before;
+    if (story.revisedMinute < 0) {
+        if (plan->GetPlanningRevision() < order->GetRevision()) {
+            bool asBefore = plan->GetObjectID() == story.planID;
+            for (std::size_t i = 0; i < kReviseCompanies.size(); ++i)
+                asBefore = asBefore && ReviseCompanyAsBefore(ReviseCompanyTask(database, i), story.companies[i]);
+            story.waited = story.waited && asBefore;
+            return;
         }
-        return;
+        story.revisedMinute = minute;
+        if (const ScenTask* mission = plan->GetMissionTask())
+            story.revisedAt = ReviseMinuteOf(mission->GetTimestamp());
+        story.planAfterID = plan->GetObjectID();
+        story.plansAfter = hq->GetOpPlan()->GetMissionPlans().GetSize();
+        story.oldPlanHeld = ReviseHolds(*hq, story.planID);
+        if (const ScenTask* own = hq->GetTask()) {
+            story.ownTaskAfterID = own->GetObjectID();
+            story.ownTaskAfter = own->GetLocation();
+            story.ownRouteAfter = own->GetRouteType();
+        }
     }
-    story.revisedMinute = minute;
-    if (const ScenTask* mission = plan->GetMissionTask())
-        story.revisedAt = ReviseMinuteOf(mission->GetTimestamp());
-    story.planAfterID = plan->GetObjectID();
-    story.plansAfter = hq->GetOpPlan()->GetMissionPlans().GetSize();
-    story.ownTaskAfter = hq->GetTask() != nullptr ? hq->GetTask()->GetLocation() : FPNullPoint;
-    ReviseReadCompanies(database, story, true);
+    story.planAtEndID = plan->GetObjectID();
+    for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
+        const ScenTask* task = ReviseCompanyTask(database, i);
+        ReviseCompany& entry = story.companies[i];
+        if (task == nullptr)
+            continue;
+        entry.planAtEndID = RevisePlanIDOf(*task);
+        if (entry.changedMinute >= 0 || ReviseCompanyAsBefore(task, entry))
+            continue;
+        entry.changedMinute = minute;
+        entry.taskAfterID = task->GetObjectID();
+        entry.planAfterID = RevisePlanIDOf(*task);
+        entry.after = task->GetLocation();
+        entry.routeAfter = task->GetRouteType();
+    }
 }
 
-// On the main thread an hour in, as the player's drag of the point ends.
-void ReviseDragThePoint(GameDocument& document)
+// Plays the move with the player's change made an hour in, on the main
+// thread between two ticks as the map tools make it, and replays the game;
+// the story of the game, checked to be the replay's too.
+void RevisePlay(HeadlessGame::Settings& settings, std::int32_t minutes,
+                std::function<void(GameTask&)> change, ReviseStory& story)
 {
-    {
-        const std::lock_guard lock(document.GetEventThread()->GetStateLock());
-        for (const std::unique_ptr<GameTask>& task : document.GetGamePlan().GetTasks())
-            if (task->GetForce() != nullptr && task->GetForce()->GetName() == kReviseHq)
-                task->MoveWaypoint(kReviseTo, task->GetWaypointCount() - 1);
-    }
-    document.SendOrders();
-}
-
-using HeadlessRevisedOrderTest = HeadlessSampleTest;
-
-TEST_F(HeadlessRevisedOrderTest, AMovedPointRevisesTheBattalionsPlanInPlaceAndItsCompaniesMoveWithIt)
-{
-    settings.minutes = kReviseGameMinutes;
-    settings.plan = HeadlessPlan::Parse(
-        R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Move", "waypoints": [[3000, 6500]]}]})",
-        "revised-move.json");
+    settings.minutes = minutes;
+    settings.plan = HeadlessPlan::Parse(kReviseOrder, "revised-move.json");
     settings.laterPlanMinutes = kReviseAtMinutes;
-    settings.laterChange = ReviseDragThePoint;
+    settings.laterChange = [change](GameDocument& document) {
+        {
+            const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+            for (const std::unique_ptr<GameTask>& task : document.GetGamePlan().GetTasks())
+                if (task->GetForce() != nullptr && task->GetForce()->GetName() == kReviseHq)
+                    change(*task);
+        }
+        document.SendOrders();
+    };
     std::vector<ReviseStory> passes;
     std::int32_t previous = 0;
     settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
@@ -215,30 +273,77 @@ TEST_F(HeadlessRevisedOrderTest, AMovedPointRevisesTheBattalionsPlanInPlaceAndIt
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     ASSERT_GE(summary.laterPlanSentAt, kReviseAtMinutes);
     ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(passes[1], passes[0]) << "the replay revises the same";
+    EXPECT_EQ(passes[1], passes[0]) << "the replay sees the same";
+    story = passes[0];
 
-    const ReviseStory& story = passes[0];
-    ASSERT_GE(story.changedMinute, 0) << "the staff planned the move and the player's change was applied";
-    EXPECT_EQ(story.levelSent, GameTask::kLevelNewLocation) << "a change of place, not a new order";
+    ASSERT_GE(story.changedMinute, 0) << "the staff planned the move and the change gave the order a new revision";
     EXPECT_EQ(story.revisionsAdvanced, 1);
-    EXPECT_TRUE(story.committed);
+    EXPECT_TRUE(story.committed) << "more than a new timing";
+    EXPECT_EQ(story.levelCarried, story.levelSent) << "the orders carry the change's level";
     ASSERT_GT(story.dueMinute, story.changedMinute) << "the change waits for the orders delay";
+    EXPECT_TRUE(story.waited) << "the plans stay as they were until the orders arrive";
     ASSERT_GE(story.revisedMinute, 0) << "the change reached the battalion";
-    EXPECT_EQ(story.revisedAt, story.dueMinute) << "the staff revises its plan when the orders arrive";
-    EXPECT_EQ(story.planAfterID, story.planID) << "no new mission plan";
+    EXPECT_EQ(story.revisedAt, story.dueMinute) << "the staff takes the change up when the orders arrive";
+}
+
+using HeadlessRevisedOrderTest = HeadlessSampleTest;
+
+// Dragging the order's point is a new order. Before applying an order stamped
+// a new revision of its task, this change never reached the staff: the
+// battalion marched on to the old point.
+TEST_F(HeadlessRevisedOrderTest, ADraggedPointIsPlannedAnewAndTheCompaniesOrdersLeadToIt)
+{
+    ReviseStory story;
+    ASSERT_NO_FATAL_FAILURE(RevisePlay(
+        settings, 120,
+        [](GameTask& order) { order.MoveWaypoint(kReviseTo, order.GetWaypointCount() - 1); }, story));
+    EXPECT_EQ(story.levelSent, GameTask::kLevelReplan);
+    EXPECT_NE(story.planAfterID, story.planID) << "a new mission plan";
+    EXPECT_FALSE(story.oldPlanHeld) << "the old plan is gone";
     EXPECT_EQ(story.plansAfter, story.plansBefore);
     EXPECT_EQ(story.ownTaskAfter.x, kReviseTo.x);
     EXPECT_EQ(story.ownTaskAfter.y, kReviseTo.y);
-    EXPECT_TRUE(story.companiesWaited) << "the companies keep their places until the change arrives";
     const Point moved(kReviseTo.x - kReviseFrom.x, kReviseTo.y - kReviseFrom.y);
     for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
         SCOPED_TRACE(kReviseCompanies[i]);
         const ReviseCompany& company = story.companies[i];
-        EXPECT_EQ(company.taskAfterID, company.taskID) << "the company's task is revised, not replaced";
-        EXPECT_EQ(company.planAfterID, company.planID);
-        // Its place in the formation moves with the battalion's point.
+        ASSERT_GE(company.changedMinute, 0) << "the battalion's new orders reached the company";
+        EXPECT_GT(company.changedMinute, story.revisedMinute) << "after the battalion's own orders delay";
+        EXPECT_NE(company.taskAfterID, company.taskID) << "a new task of a new plan";
+        EXPECT_NE(company.planAfterID, company.planID);
+        // Its place in the column, at the new point.
         EXPECT_EQ(company.after.x, company.before.x + moved.x);
         EXPECT_EQ(company.after.y, company.before.y + moved.y);
+    }
+}
+
+// A new route type is revised into the plans held: the battalion's staff
+// gives its own task the route type and passes the revision down, and each
+// company's staff gives it to the task it holds. (A new formation is revised
+// into the battalion's plan too, but lays out the companies anew: their
+// plans are made again.)
+TEST_F(HeadlessRevisedOrderTest, ANewRouteTypeIsRevisedIntoThePlansTheBattalionAndItsCompaniesHold)
+{
+    ReviseStory story;
+    ASSERT_NO_FATAL_FAILURE(
+        RevisePlay(settings, 100, [](GameTask& order) { order.SetRouteType(RouteType::kQuickest, true); }, story));
+    EXPECT_EQ(story.levelSent, GameTask::kLevelRouteType);
+    EXPECT_EQ(story.planAfterID, story.planID) << "no new mission plan";
+    EXPECT_EQ(story.planAtEndID, story.planID);
+    EXPECT_EQ(story.plansAfter, story.plansBefore);
+    EXPECT_EQ(story.ownTaskAfterID, story.ownTaskID);
+    EXPECT_EQ(story.ownRouteAfter, RouteType::kQuickest);
+    for (std::size_t i = 0; i < kReviseCompanies.size(); ++i) {
+        SCOPED_TRACE(kReviseCompanies[i]);
+        const ReviseCompany& company = story.companies[i];
+        ASSERT_NE(company.routeBefore, RouteType::kQuickest);
+        ASSERT_GE(company.changedMinute, 0) << "the revision reached the company";
+        EXPECT_GE(company.changedMinute, story.revisedMinute);
+        EXPECT_EQ(company.taskAfterID, company.taskID) << "the company's task is revised, not replaced";
+        EXPECT_EQ(company.planAfterID, company.planID);
+        EXPECT_EQ(company.planAtEndID, company.planID) << "and no new plan later";
+        EXPECT_EQ(company.routeAfter, RouteType::kQuickest);
+        EXPECT_EQ(company.after, company.before) << "the point stays";
     }
 }
 } // namespace
