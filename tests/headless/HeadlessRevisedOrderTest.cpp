@@ -295,7 +295,7 @@ TEST_F(HeadlessRevisedOrderTest, ADraggedPointIsPlannedAnewAndTheCompaniesOrders
 {
     ReviseStory story;
     ASSERT_NO_FATAL_FAILURE(RevisePlay(
-        settings, 120,
+        settings, 115,
         [](GameTask& order) { order.MoveWaypoint(kReviseTo, order.GetWaypointCount() - 1); }, story));
     EXPECT_EQ(story.levelSent, GameTask::kLevelReplan);
     EXPECT_NE(story.planAfterID, story.planID) << "a new mission plan";
@@ -326,7 +326,7 @@ TEST_F(HeadlessRevisedOrderTest, ANewRouteTypeIsRevisedIntoThePlansTheBattalionA
 {
     ReviseStory story;
     ASSERT_NO_FATAL_FAILURE(
-        RevisePlay(settings, 100, [](GameTask& order) { order.SetRouteType(RouteType::kQuickest, true); }, story));
+        RevisePlay(settings, 90, [](GameTask& order) { order.SetRouteType(RouteType::kQuickest, true); }, story));
     EXPECT_EQ(story.levelSent, GameTask::kLevelRouteType);
     EXPECT_EQ(story.planAfterID, story.planID) << "no new mission plan";
     EXPECT_EQ(story.planAtEndID, story.planID);
