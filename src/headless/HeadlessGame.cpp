@@ -868,13 +868,16 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     }
     // A plan refused mid-game ends the game as one refused at the start does.
     bool laterRefused = false;
-    if (settings.laterPlan) {
+    if (settings.laterPlan || settings.laterChange) {
         live.midGameMinutes = static_cast<std::uint32_t>(std::max(settings.laterPlanMinutes, 0));
         live.midGame = [&live, &settings, &summary, &laterRefused](std::uint32_t minutesRun) {
-            if (SendPlan(live, *settings.laterPlan, summary))
-                summary.laterPlanSentAt = static_cast<std::int32_t>(minutesRun);
-            else
+            if (settings.laterPlan && !SendPlan(live, *settings.laterPlan, summary)) {
                 laterRefused = true;
+                return;
+            }
+            if (settings.laterChange)
+                settings.laterChange(live.document);
+            summary.laterPlanSentAt = static_cast<std::int32_t>(minutesRun);
         };
     }
     const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();

@@ -77,6 +77,11 @@ public:
         std::optional<HeadlessPlan> laterPlan;
         std::filesystem::path laterPlanPath;
         std::int32_t laterPlanMinutes = 0;
+        // Test seam: runs on this thread at the same minute (after the later
+        // plan, when there is one), as a player acts between two ticks: it
+        // may change the orders in the player's plan and send them, as the
+        // map tools do, and so into the recording the replay reads.
+        std::function<void(GameDocument&)> laterChange;
         // The computer side's orders for a new game, written into the
         // scenario it starts from, and their file (which the recording may
         // not replace either).
@@ -309,8 +314,8 @@ public:
         std::vector<std::string> recordedFileDifferences;
         // The plan's orders, in its order, then the later plan's.
         std::vector<OrderOutcome> orders;
-        // The game minutes (from the start) at which the later plan was sent;
-        // -1 when it was not.
+        // The game minutes (from the start) at which the later plan was sent
+        // (or the later change made); -1 when it was not.
         std::int32_t laterPlanSentAt = -1;
         // The plan's strikes called in the live game (each when a close
         // support sortie waited), of how many it asked for.

@@ -83,6 +83,15 @@ bool ScenStartIsOnMap(const ScenBaseForce* force)
     return force != nullptr && force->GetStatus() == kScenForceOnMap;
 }
 
+// Whether any unit on the map answers to the force.
+bool ScenStartCommandsOnMap(const ScenRealForce& force)
+{
+    for (const CPodIDPtr<ScenRealForce>& entry : force.GetSubordinates())
+        if (ScenStartIsOnMap(entry.Get()))
+            return true;
+    return false;
+}
+
 // The superior an on-map unit reports to at the start: the nearest superior
 // on the map, climbing past those off the map while they have a superior of
 // their own; the side's root when the climb ends off the map. The walk stops
@@ -204,8 +213,10 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     for (const CPodIDPtr<ScenRealForce>& entry : side.GetForces())
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
-    // The units whose tasks the scenario wrote as their orders.
+    // The units whose tasks the scenario wrote as their orders, and those
+    // holding where they stand by a standing mission of their own staff.
     std::vector<ScenRealForce*> written;
+    std::vector<ScenRealForce*> standing;
     for (ScenRealForce* force : forces) {
         // Every unit on the map plans its own missions.
         ScenOpPlan* opPlan = EnsureOpPlan(*force);
@@ -225,6 +236,7 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
             ScenPlanScheduling& planner = force->GetPlanScheduling();
             planner.PlanStandingMission(0, 1, 0, nullptr, FPDateTime(), kScenStartHoldTaskType, FPNullPoint);
             planner.Replan(0, 1, false);
+            standing.push_back(force);
         }
     }
     ScenStartTrace("SeedControlGrid", sideIndex);
@@ -257,11 +269,20 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
             root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr,
                                                     nullptr, 0, 1);
         // A unit of the computer's side whose task the scenario wrote as its
-        // orders carries it out from the start, in the side's order. The
-        // tasks its headquarters' staffs have just planned are on their way
-        // to the units with the orders delay: laying those out again here
-        // would hand them down at once.
-        for (ScenRealForce* force : written)
+        // orders carries it out from the start, in the side's order, and so
+        // does one commanding nobody that holds by its own standing mission
+        // until its headquarters' orders come: it hands nothing down. The
+        // tasks the headquarters' staffs have just planned are on their way
+        // to the units with the orders delay: laying a headquarters' task
+        // out again here would hand them down at once.
+        std::vector<ScenRealForce*> layOut;
+        for (ScenRealForce* force : forces) {
+            const bool holding = std::find(standing.begin(), standing.end(), force) != standing.end() &&
+                                 !ScenStartCommandsOnMap(*force);
+            if (holding || std::find(written.begin(), written.end(), force) != written.end())
+                layOut.push_back(force);
+        }
+        for (ScenRealForce* force : layOut)
             if (ScenTask* task = force->GetTask(); task != nullptr && task->GetStatus() != TaskStatus::kCompleted &&
                                                    force->IsOnMap())
                 force->GetPlanScheduling().PlanFormation(*task, 0);

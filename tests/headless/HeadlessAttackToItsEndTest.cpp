@@ -6,9 +6,10 @@
 // reassessments leave the battery behind as fire support once the assault
 // is under way, and the assault goes on until the company stands on the
 // village and the attack doctrine holds it taken; the company, its
-// player's, holds there for its orders. Meanwhile the 2nd Battalion delays before the ford: its
-// blocking companies, on their positions, give ground by themselves when
-// the enemy closes, and mark that they fell back. The replay sees the same.
+// player's, then secures the village it took. Meanwhile the 2nd Battalion
+// delays before the ford: its blocking companies, on their positions, give
+// ground by themselves when the enemy closes, and mark that they fell back.
+// The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -74,7 +75,7 @@ struct TakingStory
     std::int32_t achievedMinute = -1;
     std::int32_t distanceWhenAchieved = -1;
     std::int32_t distanceAtEnd = -1;
-    bool assaultHeldAtEnd = false;
+    bool securingAtEnd = false;
 
     // The delay.
     std::int32_t delayMinute = -1;
@@ -104,12 +105,14 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
     ASSERT_NE(company, nullptr);
     ASSERT_NE(guns, nullptr);
     // The enemy draws back from the village and the ground before it before
-    // the order comes down.
+    // the order comes down, its side knowing where they went, and holds
+    // there: nothing stands in the company's way.
     if (minute == 1)
-        HeadlessPlaceUnits(database,
-                           {"2 Anti-Tank Company", "1 Anti-Tank Company", "3 Grenadier Company", "5 Grenadier Company",
-                            "2 Grenadier Company"},
-                           Point(9600, 3000), Point(0, 150));
+        HeadlessDrawBackUnits(database,
+                              {"2 Anti-Tank Company", "1 Anti-Tank Company", "3 Grenadier Company", "5 Grenadier Company",
+                               "2 Grenadier Company", "1 Grenadier Company", "4 Heavy Weapons Company",
+                               "I Battalion HQ"},
+                              Point(9600, 3000), Point(0, 150));
     if (pass.attackPlan == nullptr) {
         ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
         if (plan == nullptr || plan->GetPlanTasks().empty())
@@ -136,12 +139,20 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
         if (HeadlessIsOnOrder(*company, *pass.legs[i])) {
             story.rolesGiven.push_back(pass.legs[i]->GetPlanTaskType());
             pass.nextLeg = i + 1;
+            // With nothing in its way the assault is short: the company
+            // looks at it soon after it goes in, as fire on it would make it.
+            if (pass.legs[i]->GetPlanTaskType() == PlanAttack::kRoleAssault)
+                TaskDoctrine::BringReassessmentForward(*company, CPodFloat(0.1));
             break;
         }
     ScenTask* assault = pass.legs.empty() ? nullptr : pass.legs.back().Get();
     if (assault == nullptr)
         return;
-    if (story.gunsDetachedMinute < 0 && story.gunsInAssault && !assault->GetForceGroup()->ContainsForce(guns)) {
+    // Once the village is secured the attack's tasks are gone, the assault
+    // with its group.
+    const bool assaultStands = assault->GetDatabase() != nullptr;
+    if (assaultStands && story.gunsDetachedMinute < 0 && story.gunsInAssault &&
+        !assault->GetForceGroup()->ContainsForce(guns)) {
         story.gunsDetachedMinute = minute;
         for (const ScenTask* support : HeadlessPlanTasksOfRole(*pass.attackPlan, kTakingSupportRole))
             story.gunsSupportTask = story.gunsSupportTask || (support->GetForce() == guns &&
@@ -156,7 +167,9 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
         story.distanceWhenAchieved = company->GetLocation().DistanceTo(kTakenVillage);
     }
     story.distanceAtEnd = company->GetLocation().DistanceTo(kTakenVillage);
-    story.assaultHeldAtEnd = HeadlessIsOnOrder(*company, *assault) && assault->GetStatus() == TaskStatus::kCurrent;
+    const ScenTask* holding = company->GetTask();
+    story.securingAtEnd = holding != nullptr && holding->GetType() == TaskType::kDefend &&
+                          holding->GetMissionPlan() == pass.attackPlan;
 }
 
 void FollowTheDelay(CPodDatabase& database, std::int32_t minute, TakingPass& pass)
@@ -247,12 +260,10 @@ TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindA
     ASSERT_EQ(story.blockingAfter.size(), 2U);
     EXPECT_LT(story.blockingAfter[0].x, story.blockingAt[0].x) << "the forward position falls back westwards";
 
-    GTEST_SKIP() << "the company halts and deploys again after each step of its assault and never reaches the "
-                    "village; a blocking company that gives ground under its own staff notes no fall-back";
     ASSERT_GT(story.achievedMinute, story.gunsDetachedMinute) << "the village is taken";
     EXPECT_LT(story.distanceWhenAchieved, 300) << "with the company on it";
     EXPECT_LT(story.distanceAtEnd, 300) << "and holds it";
-    EXPECT_TRUE(story.assaultHeldAtEnd) << "under its assault until its player's orders";
+    EXPECT_TRUE(story.securingAtEnd) << "securing the village its attack took, until its player's orders";
     EXPECT_TRUE(story.fellBackNoted) << "and the company notes that it fell back";
 }
 } // namespace

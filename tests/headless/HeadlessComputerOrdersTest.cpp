@@ -195,10 +195,10 @@ TEST_F(HeadlessComputerOrdersTest, EachComputerUnitTakesItsFirstTaskFromOrdersIt
     // regiment its move to the ford; a company the regiment put at the head
     // of the bridge's force passes that mission on to the units under it.
     const std::map<std::string, FirstOrders> expected = {
-        {"1 Anti-Tank Company", {"5 Grenadier Company", 39, TaskType::kReorg, {5800, 4200}}},
-        {"1 Armour Company", {"I Battalion HQ", 33, TaskType::kHold, {7500, 2000}}},
+        {"1 Anti-Tank Company", {"5 Grenadier Company", 38, TaskType::kReorg, {5800, 4200}}},
+        {"1 Armour Company", {"I Battalion HQ", 31, TaskType::kHold, {7500, 2000}}},
         {"1 Grenadier Company", {"I Battalion HQ", 16, TaskType::kHold, {5600, 2000}}},
-        {"1 Gun Battery", {"I Battalion HQ", 31, TaskType::kOnCallSupport, {9000, 2000}}},
+        {"1 Gun Battery", {"I Battalion HQ", 33, TaskType::kOnCallSupport, {9000, 2000}}},
         {"2 Anti-Tank Company", {"2 Armour Company", 22, TaskType::kMove, {5500, 6500}}},
         {"2 Armour Company", {"Varn Regiment HQ", 15, TaskType::kMove, {5500, 6500}}},
         {"2 Grenadier Company", {"I Battalion HQ", 14, TaskType::kHold, {5500, 3300}}},

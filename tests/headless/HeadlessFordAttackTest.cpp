@@ -156,8 +156,13 @@ struct FordPass
             }
             if (mission == nullptr || !company->IsOnMap())
                 continue;
+            // A company the formation puts under another's part takes its
+            // orders from that part's head, not from the headquarters.
+            const ScenTask* order = FordOrderOf(*company, *mission);
+            if (order == nullptr && story.companies.count(company->GetName()) == 0)
+                continue;
             FordCompany& seen = story.companies[company->GetName()];
-            if (const ScenTask* order = FordOrderOf(*company, *mission); order != nullptr && seen.startedMinute < 0) {
+            if (order != nullptr && seen.startedMinute < 0) {
                 seen.startedMinute = minute;
                 const ScenTask* task = company->GetTask();
                 // Its task is its own part of the headquarters' formation,
@@ -246,9 +251,10 @@ TEST_F(HeadlessFordAttackTest, TheBattalionHeadquartersPlansTheFordAttackAndItsC
     // most a tenth off it). An order from the headquarters still on its way
     // when the staff planned carries the new plan too, so that a company may
     // take its part when that order comes: F Company and E Company do, on
-    // the orders of the hold the battalion stood in before.
-    const std::map<std::string, std::int32_t> started = {
-        {"2nd Support Company", 327}, {"E Company", 34}, {"F Company", 32}};
+    // the orders of the hold the battalion stood in before. 2nd Support
+    // Company, which the formation puts in E Company's part, has its orders
+    // from E Company.
+    const std::map<std::string, std::int32_t> started = {{"E Company", 34}, {"F Company", 34}};
     ASSERT_EQ(story.companies.size(), started.size());
     for (const auto& [name, company] : story.companies) {
         SCOPED_TRACE(name);

@@ -1,7 +1,8 @@
 // Units that run dry in the sample game: the tank company asks its base for
-// fuel and is refuelled; the supply base, which has nobody to ask, halts to
-// refuel and fills up from its depot once supply has reached it. The game
-// and its replay see the same.
+// fuel; the supply base, which has nobody to ask, halts to refuel and fills
+// up from its depot once supply has reached it, taking all the depot holds
+// when that is less than it needs, so that the tank company's call stays
+// standing at its base. The game and its replay see the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -60,6 +61,8 @@ struct FuelStory
     std::int32_t baseHalted = -1;
     std::int32_t baseRefuelled = -1;
     std::int32_t baseDepotAfter = -1;
+    // The tank company's call for fuel still held by its base at the end.
+    bool tankCallStanding = false;
     bool operator==(const FuelStory&) const = default;
 };
 
@@ -73,7 +76,7 @@ class HeadlessFuelHaltTest : public HeadlessSampleTest
 {
 };
 
-TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplayAgrees)
+TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndRefuelsFromAllItsDepotHoldsAndTheReplayAgrees)
 {
     // The defenders stand where the scenario puts them: the tank company's march over the
     // bridge is the story, not the fight the defenders' missions at the river
@@ -84,9 +87,8 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplay
     // sample) change what they decide, the story is looked for again among
     // the first seeds: seed 4 holds it.
     settings.seed = 4;
-    // Both have their fuel again by 10:30 (the base about 09:50, the tank
-    // company about 10:10): six hours see the whole story, first minutes
-    // and all.
+    // The base has its fuel again by 09:00, and the supply of the day is
+    // in: six hours see the whole story, first minutes and all.
     settings.minutes = 6 * 60;
     // The tank company on the move; the base told to stay where it is, so
     // that it is reassessed.
@@ -127,6 +129,7 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplay
             story.baseRefuelled = minute;
             story.baseDepotAfter = base->GetDepot().GetStock().GetFuel();
         }
+        story.tankCallStanding = tank->GetBase() == base && base->GetDepot().HasRequestFrom(tank);
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -135,17 +138,20 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplay
     const FuelStory& live = passes[0];
     EXPECT_EQ(passes[1], live) << "the replay tells the same story";
 
-    // The tank company asks its base, waits on the request without a halt
-    // of its own, and has its fuel once the evening column comes.
+    // The tank company asks its base and waits on the request without a
+    // halt of its own.
     EXPECT_GT(live.tankAsked, kDryMinute);
     EXPECT_EQ(live.tankHalted, -1);
-    EXPECT_GT(live.tankRefuelled, live.tankAsked);
 
     // The base has nobody to ask: it halts to refuel, then fills up from
-    // its own depot when the evening supply has stocked it.
+    // its own depot when the day's supply has stocked it. The day brings
+    // the depot less fuel than the dry base needs, and the base takes all
+    // of it: none is left for the tank company, whose call stays standing.
     EXPECT_EQ(live.baseAsked, -1);
     EXPECT_GT(live.baseHalted, kDryMinute);
     EXPECT_GT(live.baseRefuelled, live.baseHalted);
-    EXPECT_GE(live.baseDepotAfter, 0);
+    EXPECT_EQ(live.baseDepotAfter, 0);
+    EXPECT_EQ(live.tankRefuelled, -1);
+    EXPECT_TRUE(live.tankCallStanding);
 }
 } // namespace

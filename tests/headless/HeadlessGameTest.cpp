@@ -1242,8 +1242,9 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     ASSERT_FALSE(settings.scenario.empty());
     // The day's draws decide the story's details; when the rules (or the
     // sample) change what they decide, the story is looked for again among
-    // the first seeds: seed 2 holds it.
-    settings.seed = 2;
+    // the first seeds: seed 1 holds it (in seed 2's game the westmost cell
+    // is still held at the refresh).
+    settings.seed = 1;
     settings.minutes = 111;
     settings.beforeStart = [](GameDocument& document) {
         HeadlessGameClearSky(document);

@@ -40,6 +40,8 @@ constexpr std::int32_t kNightLastHaltMinute = kNightSunriseMinute - 3 * 60;
 constexpr std::int32_t kNightProcedure = 0;
 // A unit on the march is ready this long before dawn.
 constexpr std::int32_t kNightReadyMinutes = 30;
+// No halt for the night is shorter.
+constexpr std::int32_t kNightShortestRest = 60;
 
 ScenRealForce* FindNightUnit(CPodDatabase& database, const std::string& name)
 {
@@ -125,10 +127,10 @@ TEST_F(HeadlessNightHaltTest, CompaniesOnTheMoveHaltAfterDuskAndMarchOnAtTheEndO
         R"({"orders": [
               {"unit": "A Company", "task": "Move",
                "waypoints": [[4200, 2600], [4200, 3200], [600, 3200], [600, 2700], [4200, 2700], [4200, 3100],
-                             [700, 3100]]},
+                             [700, 3100], [700, 2900], [4200, 2900]]},
               {"unit": "B Company", "task": "Move",
                "waypoints": [[4200, 5800], [4200, 6400], [600, 6400], [600, 5900], [4200, 5900], [4200, 6300],
-                             [700, 6300]]}]})",
+                             [700, 6300], [700, 6100], [4200, 6100]]}]})",
         "night.json");
     std::vector<std::vector<NightStory>> passes;
     std::int32_t previous = 0;
@@ -178,12 +180,14 @@ TEST_F(HeadlessNightHaltTest, CompaniesOnTheMoveHaltAfterDuskAndMarchOnAtTheEndO
         EXPECT_GE(story.halted, kNightSunsetMinute);
         EXPECT_LE(story.halted, kNightLastHaltMinute);
         EXPECT_FALSE(story.movedWhileHalted);
-        // The rest ends half an hour before dawn, ready for the day, and the
-        // march goes on.
+        // The rest runs its length, cut short to end half an hour before
+        // dawn, ready for the day, and the march goes on. (A Company halts
+        // soon after dusk and has had its rest before then; B Company's is
+        // cut.)
         EXPECT_GT(story.dawn, kNightLastHaltMinute);
         EXPECT_LE(story.dawn, kNightSunriseMinute);
-        EXPECT_GE(story.resumed, story.dawn - kNightReadyMinutes - 1);
-        EXPECT_LE(story.resumed, story.dawn);
+        EXPECT_GE(story.resumed, story.halted + kNightShortestRest);
+        EXPECT_LE(story.resumed, story.dawn - kNightReadyMinutes);
         EXPECT_GE(story.movedOn, story.resumed);
     }
 }
