@@ -1,13 +1,15 @@
 // A battalion's attack in a game of the sample: the player gives 1st
 // Battalion HQ an Attack (or a Probe) on the village east of the river, and
 // the battalion's own staff turns the order into a mission plan. The
-// battalion's companies are no headquarters, so those the staff gives the
-// attack go in together on one axis: they advance to their forming-up point,
-// reorganise there, assault and reorganise on the village, one leg after the
-// other. The staff weighs the attack's fire once men have been lost of late.
-// A Probe asks less of its assault than an Attack. Played out with
-// the enemy gone from the village, the legs come due in turn and leave a
-// company on the village. The replay sees the same.
+// battalion's companies are no headquarters, and that makes its attack a
+// single-axis one (a headquarters over headquarters sends them in on
+// attacks of their own: HeadlessBrigadeAttackTest): the companies the staff
+// gives the attack go in together on one axis, advance to their forming-up
+// point, reorganise there, assault and reorganise on the village, one leg
+// after the other. The staff weighs the attack's fire once men have been
+// lost of late. A Probe asks less of its assault than an Attack. Played out
+// with the enemy gone from the village, the legs come due in turn and leave
+// a company on the village. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
