@@ -296,9 +296,9 @@ FPPoint<std::int32_t> ScenPlanScheduling::PlaceSubjectTask(ScenMissionPlan* plan
         facing = objective->GetWaypoint(objective->GetWaypointCount() - 2).BearingTo(objectiveLocation);
 
     // A subject the formation of another's attack gives no place of its own
-    // attacks that attack's objective: placed where it stands, it would be
-    // taken to have reached the objective before it moved, and hold ground
-    // kilometres short of it. Standing in situ keeps its own place.
+    // attacks that attack's objective: placed where it stands, its staff
+    // would take the objective as reached before it moved and report it
+    // secured from kilometres away. Standing in situ keeps its own place.
     const bool attack = type == TaskType::kAttack || type == TaskType::kProbe;
     FPPoint<std::int32_t> point = hqLocation;
     if (objectiveFormation != kScenFormationNone && plan->GetBossTask() != nullptr) {
