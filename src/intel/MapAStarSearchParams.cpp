@@ -108,6 +108,7 @@ bool MapAStarSearchParams::Init(State& start)
     m_goalRow = GetPackedRow(m_goalCell);
     const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
     m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
+    m_stepMemoCells = nullptr;
     if (m_plainStepCosts == nullptr) {
         // A fresh mark makes every entry left by earlier searches stale;
         // when the marks run out, the entries are cleared and they start over.
