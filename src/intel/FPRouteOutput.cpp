@@ -12,6 +12,7 @@
 #include "pod/CPtr.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 
@@ -34,6 +35,54 @@ bool RouteOutputIsNull(const FPPoint<std::int32_t>& point)
 bool RouteOutputIsIndexValid(std::int32_t index, std::int32_t count)
 {
     return index == FPRouteOutput::kNoIndex || index == -1 || index == 0 || (index > 0 && index < count);
+}
+
+// A plain step's length in metres over the movement value of the cell
+// entered, (CPodFloat(metres) / value).ToInt(), with metres the cell size
+// times 100 straight or 140 diagonal: a wide division that every point of
+// every evaluated route would make, so it is worked out once per value for
+// the cell size in use. One table per thread, as routes are evaluated on the
+// path tool's thread too.
+class RouteStepLengths
+{
+public:
+    static std::int32_t Divide(std::int32_t metres, std::int32_t value)
+    {
+        return (CPodFloat(metres) / value).ToInt();
+    }
+
+    std::int32_t Get(std::int32_t cellSize, bool diagonal, std::int32_t value)
+    {
+        if (value <= 0 || value > kLargestValue)
+            return Divide(cellSize * (diagonal ? 140 : 100), value);
+        if (!m_filled || cellSize != m_cellSize)
+            Fill(cellSize);
+        return (diagonal ? m_diagonal : m_straight)[static_cast<std::size_t>(value)];
+    }
+
+private:
+    static constexpr std::int32_t kLargestValue = 255;
+
+    void Fill(std::int32_t cellSize)
+    {
+        for (std::int32_t value = 1; value <= kLargestValue; ++value) {
+            m_straight[static_cast<std::size_t>(value)] = Divide(cellSize * 100, value);
+            m_diagonal[static_cast<std::size_t>(value)] = Divide(cellSize * 140, value);
+        }
+        m_cellSize = cellSize;
+        m_filled = true;
+    }
+
+    bool m_filled = false;
+    std::int32_t m_cellSize = 0;
+    std::array<std::int32_t, kLargestValue + 1> m_straight{};
+    std::array<std::int32_t, kLargestValue + 1> m_diagonal{};
+};
+
+RouteStepLengths& RouteOutputStepLengths()
+{
+    thread_local RouteStepLengths lengths;
+    return lengths;
 }
 
 const MapMovementTable* RouteOutputRouteTable(MapTerrainTable& terrain, int movementKind, CPtr<const MapMovementTable>& keep)
@@ -226,6 +275,7 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
     std::int32_t maxSecond = 0;
     std::int32_t maxSecondIndex = kNoIndex;
 
+    RouteStepLengths& stepLengths = RouteOutputStepLengths();
     Point previous = FPNullPoint;
     for (int i = 0; i < n; ++i) {
         const Point point = m_points[static_cast<std::size_t>(i)];
@@ -263,7 +313,7 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
 
         const bool diagonal = !RouteOutputIsNull(previous) && point.x != previous.x && point.y != previous.y;
         const std::int32_t stepMetres = cellSize * (diagonal ? 140 : 100);
-        const std::int32_t step = (CPodFloat(stepMetres) / value).ToInt();
+        const std::int32_t step = stepLengths.Get(cellSize, diagonal, value);
         RouteOutputAdd(m_moveLength, step);
 
         if (hasThreatGrid) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -449,6 +450,42 @@ TEST(FPRouteOutputTest, LoadingRefusesIndicesOffTheRouteAndCountsPastTheData)
     FPRouteOutput loaded;
     loaded.Serialize(reader);
     EXPECT_TRUE(reader.HasFailed());
+}
+
+// A step's length comes from a table kept per cell size. Over every
+// movement value and both kinds of step it gives what the wide division
+// gives, for cell sizes met one after another and back again (the table
+// must follow each change), for one so big that the step's metres wrap as
+// whole numbers, and on a second thread evaluating other sizes at once.
+TEST(FPRouteOutputTest, StepLengthsAreTheWideDivisionAtEveryValueAndCellSize)
+{
+    const auto checkSizes = [](const std::vector<std::int32_t>& cellSizes) {
+        for (const std::int32_t cellSize : cellSizes)
+            for (int value = 1; value <= 255; ++value) {
+                SCOPED_TRACE(testing::Message() << "cell size " << cellSize << ", value " << value);
+                const std::vector<std::uint8_t> bytes(4, static_cast<std::uint8_t>(value));
+                MapMovementTable table(1);
+                ASSERT_TRUE(table.SetData(bytes.data(), 2, 2, 100));
+                FPRouteInput request = PlainRequest(&table, Point(50, 50), Point(150, 150));
+                request.SetCellSize(cellSize);
+                const std::int32_t straight = (CPodFloat(cellSize * 100) / value).ToInt();
+                const std::int32_t diagonal = (CPodFloat(cellSize * 140) / value).ToInt();
+                // The first point counts as a straight step.
+                FPRouteOutput one = MakeRoute({Point(50, 50)});
+                ASSERT_TRUE(one.Evaluate(request, nullptr));
+                EXPECT_EQ(one.GetMoveLength(), straight);
+                FPRouteOutput three = MakeRoute({Point(50, 50), Point(150, 50), Point(50, 150)});
+                ASSERT_TRUE(three.Evaluate(request, nullptr));
+                EXPECT_EQ(three.GetMoveLength(),
+                          static_cast<std::int32_t>(static_cast<std::uint32_t>(straight) * 2u +
+                                                    static_cast<std::uint32_t>(diagonal)));
+            }
+    };
+    // 3745 m cells make a diagonal step of 524300 m, past what a whole
+    // number holds in the fixed-point form.
+    std::thread other(checkSizes, std::vector<std::int32_t>{250, 100, 250, 7});
+    checkSizes({100, 250, 100, 3745, 1, 100});
+    other.join();
 }
 
 // A route's points stamp changes with every way its points can change, and
