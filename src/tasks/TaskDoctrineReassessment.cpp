@@ -50,6 +50,8 @@ constexpr std::int32_t kActionFallingBack = 19;
 constexpr std::int32_t kBlockingRole = 18;
 
 constexpr std::int32_t kRatingEfficiencyIndex = 3;
+// Below this pace (km/h) a force on the move is making very slow progress.
+constexpr CPodFloat kReassessSlowProgressRate = CPodFloat::FromRaw(614);
 
 FPDateTime Now()
 {
@@ -445,6 +447,12 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
                 return;
         }
     }
-    // The slow-progress report comes with the force's progress rate.
+    // A force whose checks found nothing but which crawls along is reported;
+    // one standing still, or marching at any pace worth the name, is not.
+    if (!skipChecks && reason == 0) {
+        const CPodFloat rate = force->GetMoveRate();
+        if (rate > CPodFloat() && rate < kReassessSlowProgressRate)
+            ReportVerySlowProgress(force);
+    }
     event.PostSuccessor(now + GetReassessInterval(*force, reason));
 }
