@@ -1,5 +1,6 @@
 #include "intel/FPRouteOutput.h"
 
+#include "foundation/CellDivider.h"
 #include "foundation/FPMath.h"
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteInput.h"
@@ -276,6 +277,21 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
     std::int32_t maxSecondIndex = kNoIndex;
 
     RouteStepLengths& stepLengths = RouteOutputStepLengths();
+    // Each point's cell is found once, without a division, for the tables
+    // and the terrain whose cells are of the route's size; others place the
+    // point themselves.
+    const std::int32_t pointCellSize = terrain != nullptr ? terrain->GetCellSize() : middle->GetCellSize();
+    const CellDivider cellOf(pointCellSize);
+    const auto valueAt = [pointCellSize](const MapMovementTable& table, const Point& point, std::int32_t column,
+                                         std::int32_t row) -> std::int32_t {
+        if (table.GetCellSize() != pointCellSize || pointCellSize <= 0)
+            return table.GetValueAt(point);
+        const std::uint8_t* cells = table.GetCells();
+        if (column < 0 || cells == nullptr || column >= table.GetWidth() || row >= table.GetHeight())
+            return 0;
+        return cells[static_cast<std::size_t>(column) +
+                     static_cast<std::size_t>(row) * static_cast<std::size_t>(table.GetWidth())];
+    };
     Point previous = FPNullPoint;
     for (int i = 0; i < n; ++i) {
         const Point point = m_points[static_cast<std::size_t>(i)];
@@ -290,9 +306,14 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
             valueTable = overrideTable;
         else if (lastLegStart < n - 1 && i >= lastLegStart)
             valueTable = last;
-        const std::int32_t value = valueTable != nullptr ? valueTable->GetValueAt(point) : 0;
+        // A point left or above the map lies in no cell (-1).
+        const bool placed = point.x >= 0 && point.y >= 0 && pointCellSize > 0;
+        const std::int32_t column = placed ? cellOf.Of(point.x) : -1;
+        const std::int32_t row = placed ? cellOf.Of(point.y) : -1;
+        const std::int32_t value = valueTable != nullptr ? valueAt(*valueTable, point, column, row) : 0;
 
-        if (m_firstCrossingIndex == kNoIndex && terrain != nullptr && terrain->HasBridgeOrFerryAt(point))
+        if (m_firstCrossingIndex == kNoIndex && terrain != nullptr &&
+            (pointCellSize > 0 ? terrain->HasBridgeOrFerryAtCell(column, row) : terrain->HasBridgeOrFerryAt(point)))
             m_firstCrossingIndex = i;
 
         const MapMovementTable* testTable = onFirstLeg ? first : middle;

@@ -152,6 +152,8 @@ public:
     CPodFloat GetCoveredFraction(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
     // A bridge of any class or a ferry; a crossing point. False for FPNullPoint.
     bool HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) const;
+    // The same for the cell of that column and row; false outside the grid.
+    bool HasBridgeOrFerryAtCell(std::int32_t column, std::int32_t row) const;
     bool IsCrossingPointAt(const FPPoint<std::int32_t>& point) const;
     // A river or stream in the cell that men on foot cross and vehicles do not.
     bool IsFootOnlyWaterAt(const FPPoint<std::int32_t>& point) const;

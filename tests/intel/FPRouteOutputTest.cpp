@@ -488,6 +488,44 @@ TEST(FPRouteOutputTest, StepLengthsAreTheWideDivisionAtEveryValueAndCellSize)
     other.join();
 }
 
+// Each point is valued in the cell it lies in: the first and last metre of
+// a cell, the grid's last cell, a point past the grid's end or left of it
+// (no cell: the route fails), and a table of other cells than the route's,
+// which places the point itself.
+TEST(FPRouteOutputTest, EachPointIsValuedInTheCellItLiesIn)
+{
+    TextTable table({"1234", "5678"});
+    FPRouteInput request = PlainRequest(table.Get(), Point(0, 0), Point(399, 199));
+    request.SetCellSize(100);
+    const auto step = [](bool diagonal, int value) {
+        return (CPodFloat(100 * (diagonal ? 140 : 100)) / value).ToInt();
+    };
+    const std::vector<Point> points{Point(0, 0),    Point(99, 0),   Point(100, 99),
+                                    Point(199, 100), Point(200, 199), Point(399, 199)};
+    FPRouteOutput route = MakeRoute(points);
+    ASSERT_TRUE(route.Evaluate(request, nullptr));
+    EXPECT_EQ(route.GetMoveLength(), step(false, 10) + step(false, 10) + step(true, 20) + step(true, 60) +
+                                         step(true, 70) + step(false, 80));
+
+    for (const Point& off : {Point(400, 100), Point(100, 200), Point(-1, 50), Point(50, -1)}) {
+        SCOPED_TRACE(testing::Message() << off.x << "," << off.y);
+        FPRouteOutput outside = MakeRoute({Point(50, 50), off});
+        EXPECT_FALSE(outside.Evaluate(request, nullptr));
+        EXPECT_EQ(outside.GetPointCount(), 0);
+    }
+
+    // 50 m cells, valued 10 times one more than their column.
+    std::vector<std::uint8_t> bytes;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            bytes.push_back(static_cast<std::uint8_t>(10 * (column + 1)));
+    MapMovementTable fine(1);
+    ASSERT_TRUE(fine.SetData(bytes.data(), 8, 4, 50));
+    FPRouteOutput over = MakeRoute({Point(49, 10), Point(50, 10), Point(399, 199)});
+    ASSERT_TRUE(over.Evaluate(request, &fine));
+    EXPECT_EQ(over.GetMoveLength(), step(false, 10) + step(false, 20) + step(true, 80));
+}
+
 // A route's points stamp changes with every way its points can change, and
 // a copy keeps the stamp with the points.
 TEST(FPRouteOutputPointsStampTest, EveryChangeOfThePointsTakesANewStamp)
