@@ -437,7 +437,7 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
         std::int32_t minutes;
         bool taken;
     };
-    const Case cases[] = {{"the enemy holds the village", false, 180, false},
+    const Case cases[] = {{"the enemy holds the village", false, 240, false},
                           {"the enemy drawn back", true, 280, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
