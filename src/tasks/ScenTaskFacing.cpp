@@ -51,30 +51,62 @@ CPodFloat FacingOctantBearing(std::int32_t octant)
 }
 
 // The centre of a random cell of the nearest square ring around the cell that
-// holds one of the codes, searched out to the radius in cells; null when none.
-template <class Accept>
+// holds a code the first test accepts, searched out to the radius in cells;
+// failing any, of the nearest ring holding one the fallback accepts; null
+// when neither does. Facing is asked for often and mostly finds nothing near,
+// so both tests share one sweep that reads the grid directly and skips the
+// cells off it (they hold no code either accepts): the cells found, their
+// order and the one draw are those of a search for each test in turn.
+template <class Accept, class Fallback>
 FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& centre, std::int32_t radius,
-                                         Accept accept)
+                                         Accept accept, Fallback fallback)
 {
+    const CPodVector<unsigned char>& grid = side.GetControlGrid();
+    const std::int64_t width = side.GetControlGridWidth();
+    const std::int64_t height = side.GetControlGridHeight();
     std::vector<GridLoc> found;
-    for (std::int32_t ring = 0; ring <= radius; ++ring) {
-        for (std::int32_t row = centre.row - ring; row <= centre.row + ring; ++row) {
-            const bool edgeRow = row == centre.row - ring || row == centre.row + ring;
-            for (std::int32_t column = centre.column - ring; column <= centre.column + ring;
-                 column += edgeRow || ring == 0 ? 1 : 2 * ring) {
-                if (accept(side.GetControlCellValue(column, row)))
-                    found.emplace_back(column, row);
+    std::vector<GridLoc> fallbackFound;
+    std::int32_t fallbackRing = -1;
+    const auto look = [&](std::int64_t column, std::int64_t row, std::int32_t ring) {
+        const auto index = static_cast<std::size_t>(row * width + column);
+        if (index >= grid.size())
+            return;
+        const std::int32_t code = grid[index];
+        if (accept(code))
+            found.emplace_back(static_cast<int>(column), static_cast<int>(row));
+        else if (fallback(code) && (fallbackRing < 0 || fallbackRing == ring)) {
+            fallbackRing = ring;
+            fallbackFound.emplace_back(static_cast<int>(column), static_cast<int>(row));
+        }
+    };
+    for (std::int32_t ring = 0; ring <= radius && found.empty(); ++ring) {
+        const std::int64_t top = std::int64_t{centre.row} - ring;
+        const std::int64_t bottom = std::int64_t{centre.row} + ring;
+        const std::int64_t left = std::int64_t{centre.column} - ring;
+        const std::int64_t right = std::int64_t{centre.column} + ring;
+        if (top < 0 && bottom >= height && left < 0 && right >= width)
+            break;
+        for (std::int64_t row = std::max<std::int64_t>(top, 0); row <= std::min(bottom, height - 1); ++row) {
+            if (row == top || row == bottom) {
+                for (std::int64_t column = std::max<std::int64_t>(left, 0); column <= std::min(right, width - 1);
+                     ++column)
+                    look(column, row, ring);
+            } else {
+                if (left >= 0 && left < width)
+                    look(left, row, ring);
+                if (right >= 0 && right < width)
+                    look(right, row, ring);
             }
         }
-        if (!found.empty()) {
-            const std::int32_t pick = RandomInt(static_cast<std::int32_t>(found.size()) - 1);
-            const GridLoc& cell = found[static_cast<std::size_t>(std::clamp<std::int32_t>(
-                pick, 0, static_cast<std::int32_t>(found.size()) - 1))];
-            const std::int32_t size = ScenSide::GetControlGridCellSize();
-            return {cell.column * size + size / 2, cell.row * size + size / 2};
-        }
     }
-    return FPNullPoint;
+    const std::vector<GridLoc>& cells = found.empty() ? fallbackFound : found;
+    if (cells.empty())
+        return FPNullPoint;
+    const std::int32_t pick = RandomInt(static_cast<std::int32_t>(cells.size()) - 1);
+    const GridLoc& cell = cells[static_cast<std::size_t>(
+        std::clamp<std::int32_t>(pick, 0, static_cast<std::int32_t>(cells.size()) - 1))];
+    const std::int32_t size = ScenSide::GetControlGridCellSize();
+    return {cell.column * size + size / 2, cell.row * size + size / 2};
 }
 } // namespace
 
@@ -158,12 +190,10 @@ CPodFloat ScenTask::FaceNearestEnemy(const Point& point, std::int32_t& distance)
         const std::int32_t radius =
             static_cast<std::int32_t>(std::int64_t{kFacingSearchSteps} * terrain->GetAverageCellStep() / size);
         const GridLoc centre(point.x / size, point.y / size);
-        found = FacingFindRingCell(*side, centre, radius, [](std::int32_t code) {
-            return code == ScenSide::kControlEnemyNow || code == ScenSide::kControlContested;
-        });
-        if (found == FPNullPoint)
-            found = FacingFindRingCell(*side, centre, radius,
-                                       [](std::int32_t code) { return code == ScenSide::kControlEnemyEarlier; });
+        found = FacingFindRingCell(
+            *side, centre, radius,
+            [](std::int32_t code) { return code == ScenSide::kControlEnemyNow || code == ScenSide::kControlContested; },
+            [](std::int32_t code) { return code == ScenSide::kControlEnemyEarlier; });
     }
     if (found == FPNullPoint)
         return RandomCPodFloat(FPTwoPi);
