@@ -64,14 +64,23 @@ FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& ce
     const CPodVector<unsigned char>& grid = side.GetControlGrid();
     const std::int64_t width = side.GetControlGridWidth();
     const std::int64_t height = side.GetControlGridHeight();
+    // A side often knows of no enemy ground at all: one plain pass over the
+    // grid settles that before any ring is walked.
+    if (std::none_of(grid.begin(), grid.end(),
+                     [&accept, &fallback](unsigned char code) { return accept(code) || fallback(code); }))
+        return FPNullPoint;
     std::vector<GridLoc> found;
     std::vector<GridLoc> fallbackFound;
     std::int32_t fallbackRing = -1;
+    // The grid's cells held apart from the side, which the lists' growth
+    // would otherwise make the compiler read again for every cell.
+    const unsigned char* const codes = grid.data();
+    const std::size_t codeCount = grid.size();
     const auto look = [&](std::int64_t column, std::int64_t row, std::int32_t ring) {
         const auto index = static_cast<std::size_t>(row * width + column);
-        if (index >= grid.size())
+        if (index >= codeCount)
             return;
-        const std::int32_t code = grid[index];
+        const std::int32_t code = codes[index];
         if (accept(code))
             found.emplace_back(static_cast<int>(column), static_cast<int>(row));
         else if (fallback(code) && (fallbackRing < 0 || fallbackRing == ring)) {
