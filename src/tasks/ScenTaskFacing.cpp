@@ -53,10 +53,12 @@ CPodFloat FacingOctantBearing(std::int32_t octant)
 // The centre of a random cell of the nearest square ring around the cell that
 // holds a code the first test accepts, searched out to the radius in cells;
 // failing any, of the nearest ring holding one the fallback accepts; null
-// when neither does. Facing is asked for often and mostly finds nothing near,
-// so both tests share one sweep that reads the grid directly and skips the
-// cells off it (they hold no code either accepts): the cells found, their
-// order and the one draw are those of a search for each test in turn.
+// when neither does. Facing is asked for often, and the enemy's ground is
+// mostly far off or nowhere: rather than walk ring after ring, the rows
+// nearest the centre are read first, each as one stretch of the grid, until
+// no farther row could hold a nearer cell; only the ring found is then
+// walked, in its own order, so the cells listed and the one draw are those
+// of the walk ring by ring. Cells off the grid hold no code either accepts.
 template <class Accept, class Fallback>
 FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& centre, std::int32_t radius,
                                          Accept accept, Fallback fallback)
@@ -64,51 +66,79 @@ FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& ce
     const CPodVector<unsigned char>& grid = side.GetControlGrid();
     const std::int64_t width = side.GetControlGridWidth();
     const std::int64_t height = side.GetControlGridHeight();
-    // A side often knows of no enemy ground at all: one plain pass over the
-    // grid settles that before any ring is walked.
-    if (std::none_of(grid.begin(), grid.end(),
-                     [&accept, &fallback](unsigned char code) { return accept(code) || fallback(code); }))
+    if (radius < 0 || width <= 0 || height <= 0)
         return FPNullPoint;
-    std::vector<GridLoc> found;
-    std::vector<GridLoc> fallbackFound;
-    std::int32_t fallbackRing = -1;
-    // The grid's cells held apart from the side, which the lists' growth
-    // would otherwise make the compiler read again for every cell.
     const unsigned char* const codes = grid.data();
-    const std::size_t codeCount = grid.size();
-    const auto look = [&](std::int64_t column, std::int64_t row, std::int32_t ring) {
-        const auto index = static_cast<std::size_t>(row * width + column);
+    const auto codeCount = static_cast<std::int64_t>(grid.size());
+    const std::int64_t firstColumn = std::max<std::int64_t>(std::int64_t{centre.column} - radius, 0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(std::int64_t{centre.column} + radius, width - 1);
+
+    // The nearest ring holding a cell of each kind; past the radius when none.
+    const std::int64_t none = std::int64_t{radius} + 1;
+    std::int64_t nearest = none;
+    std::int64_t nearestFallback = none;
+    const auto readRow = [&](std::int64_t row, std::int64_t rowDistance) {
+        if (row < 0 || row >= height || firstColumn > lastColumn)
+            return;
+        const std::int64_t rowStart = row * width;
+        const std::int64_t begin = rowStart + firstColumn;
+        const std::int64_t end = std::min(rowStart + lastColumn + 1, codeCount);
+        if (begin >= end || std::none_of(codes + begin, codes + end, [&](unsigned char code) {
+                return accept(code) || fallback(code);
+            }))
+            return;
+        for (std::int64_t index = begin; index < end; ++index) {
+            const std::int32_t code = codes[index];
+            const bool primary = accept(code);
+            if (!primary && !fallback(code))
+                continue;
+            const std::int64_t columnDistance = index - rowStart - centre.column;
+            const std::int64_t ring = std::max(rowDistance, columnDistance < 0 ? -columnDistance : columnDistance);
+            std::int64_t& best = primary ? nearest : nearestFallback;
+            best = std::min(best, ring);
+        }
+    };
+    for (std::int64_t rowDistance = 0; rowDistance <= radius && rowDistance < nearest; ++rowDistance) {
+        const std::int64_t above = std::int64_t{centre.row} - rowDistance;
+        const std::int64_t below = std::int64_t{centre.row} + rowDistance;
+        if (above < 0 && below >= height)
+            break;
+        readRow(above, rowDistance);
+        if (rowDistance != 0)
+            readRow(below, rowDistance);
+    }
+    const bool primary = nearest <= radius;
+    if (!primary && nearestFallback > radius)
+        return FPNullPoint;
+
+    // That ring's cells of its kind, row by row from the top, each row's from
+    // the left.
+    const std::int64_t ring = primary ? nearest : nearestFallback;
+    std::vector<GridLoc> cells;
+    const auto look = [&](std::int64_t column, std::int64_t row) {
+        const std::int64_t index = row * width + column;
         if (index >= codeCount)
             return;
         const std::int32_t code = codes[index];
-        if (accept(code))
-            found.emplace_back(static_cast<int>(column), static_cast<int>(row));
-        else if (fallback(code) && (fallbackRing < 0 || fallbackRing == ring)) {
-            fallbackRing = ring;
-            fallbackFound.emplace_back(static_cast<int>(column), static_cast<int>(row));
-        }
+        if (primary ? accept(code) : fallback(code))
+            cells.emplace_back(static_cast<int>(column), static_cast<int>(row));
     };
-    for (std::int32_t ring = 0; ring <= radius && found.empty(); ++ring) {
-        const std::int64_t top = std::int64_t{centre.row} - ring;
-        const std::int64_t bottom = std::int64_t{centre.row} + ring;
-        const std::int64_t left = std::int64_t{centre.column} - ring;
-        const std::int64_t right = std::int64_t{centre.column} + ring;
-        if (top < 0 && bottom >= height && left < 0 && right >= width)
-            break;
-        for (std::int64_t row = std::max<std::int64_t>(top, 0); row <= std::min(bottom, height - 1); ++row) {
-            if (row == top || row == bottom) {
-                for (std::int64_t column = std::max<std::int64_t>(left, 0); column <= std::min(right, width - 1);
-                     ++column)
-                    look(column, row, ring);
-            } else {
-                if (left >= 0 && left < width)
-                    look(left, row, ring);
-                if (right >= 0 && right < width)
-                    look(right, row, ring);
-            }
+    const std::int64_t top = std::int64_t{centre.row} - ring;
+    const std::int64_t bottom = std::int64_t{centre.row} + ring;
+    const std::int64_t left = std::int64_t{centre.column} - ring;
+    const std::int64_t right = std::int64_t{centre.column} + ring;
+    for (std::int64_t row = std::max<std::int64_t>(top, 0); row <= std::min(bottom, height - 1); ++row) {
+        if (row == top || row == bottom) {
+            for (std::int64_t column = std::max<std::int64_t>(left, 0); column <= std::min(right, width - 1);
+                 ++column)
+                look(column, row);
+        } else {
+            if (left >= 0 && left < width)
+                look(left, row);
+            if (right >= 0 && right < width)
+                look(right, row);
         }
     }
-    const std::vector<GridLoc>& cells = found.empty() ? fallbackFound : found;
     if (cells.empty())
         return FPNullPoint;
     const std::int32_t pick = RandomInt(static_cast<std::int32_t>(cells.size()) - 1);

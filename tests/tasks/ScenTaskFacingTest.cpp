@@ -283,6 +283,10 @@ TEST_F(ScenTaskFacingTest, EnemyGroundIsFoundFromTheGridsEdgesAndCorners)
          {{{0, 30}, ScenSide::kControlEnemyEarlier}, {{0, 35}, ScenSide::kControlEnemyEarlier}},
          {0, 35}},
         {"across the whole grid to the opposite corner", {79, 0}, {{{0, 79}, ScenSide::kControlContested}}, {0, 79}},
+        {"in a farther row than ground on the centre's own row, yet nearer",
+         {30, 30},
+         {{{39, 30}, ScenSide::kControlEnemyNow}, {{30, 25}, ScenSide::kControlContested}},
+         {30, 25}},
     };
     ScenTask* task = Task(TaskType::kDefend);
     for (const Case& c : cases) {
