@@ -1,6 +1,8 @@
 #include "allocation/DisposeLeftoverOrders.h"
 
+#include "forces/ScenRealForce.h"
 #include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenPlanScheduling.h"
 #include "tasks/TaskEnumerations.h"
 
 void AddLeftoverDefendTask(ScenMissionPlan& plan, ScenForceGroup& group, std::int32_t value)
@@ -10,7 +12,9 @@ void AddLeftoverDefendTask(ScenMissionPlan& plan, ScenForceGroup& group, std::in
         doctrine->CreateDefendTask(plan, group, value);
 }
 
-void PlanLeftoverStandingTask(ScenRealForce&, ScenForceGroup&, const FPPoint<std::int32_t>&, FPDateTime,
-                              std::int32_t)
+void PlanLeftoverStandingTask(ScenRealForce& headquarters, ScenForceGroup& group,
+                              const FPPoint<std::int32_t>& location, FPDateTime time, std::int32_t reactionStatus)
 {
+    headquarters.GetPlanScheduling().CreateStandingMission(&group, time, TaskType::kDefend, location,
+                                                           reactionStatus);
 }

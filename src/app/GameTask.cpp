@@ -712,9 +712,8 @@ void GameTask::ApplyToScenTask(ScenTask& task)
     task.SetDefendInPlaceFlag(m_optionFlags[8]);
     task.SetAvoidFriendliesFlag(m_optionFlags[9]);
     task.SetRestLevel(m_restSetting);
-    if (task.GetPlannerValue() < m_changeLevel)
-        task.SetPlannerValue(m_changeLevel);
-    task.SetTimestamp(CurrentTime());
+    task.RaisePlannerValue(m_changeLevel);
+    task.SetTimestamp(CurrentTime(), m_changeLevel == kLevelTimes);
     ClearChangeMarks();
     task.SetCrossingPoint(m_crossing.Get());
     task.SetBridgeClass(m_bridgeClass);

@@ -206,6 +206,10 @@ public:
     CPodFloat GetRouteWeight(std::int32_t routeType) const;
 
     // Writes the order into its scenario task and clears the change marks.
+    // The scenario task's change level rises to this one's (a route type the
+    // staff has not taken up yet and a new formation after it need both, 7)
+    // and its revision advances, committed unless only times changed: the
+    // staff that planned from it sees a new order and how deep it goes.
     void ApplyToScenTask(ScenTask& task);
     // Makes this task the clean mirror of a scenario task.
     void RefreshFromScenTask(const ScenTask& task);

@@ -4,6 +4,7 @@
 #include "estab/EstabAmmo.h"
 #include "estab/EstabFireTable.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
 #include "estab/EstabSampleBuilder.h"
 #include "estab/EstabService.h"
 #include "estab/EstabSide.h"
@@ -179,6 +180,36 @@ void ContentEstabReadVehicle(ContentEstabBuild& build, const ContentJson& source
     ContentEstabAddName(build.equipment, source, name, static_cast<EstabEquipment*>(vehicle));
 }
 
+// One formation's record: how its men spread, the cohesion they keep on the
+// move, and how it gives and takes fire by sector (front, the flanks, rear).
+void ContentEstabReadFormation(CPodDatabase& database, std::array<bool, kEstabFormationTypeCount>& seen,
+                               const ContentJson& source)
+{
+    source.CheckKeys({"type", "factor", "frontagePerMan", "depthPerMan", "sectors"});
+    // No record describes the open or the absent formation: they take the
+    // road column's.
+    const std::int32_t type =
+        ContentEstabCode(source, "type", kEstabFormationMob, kEstabFormationInSitu, GetFormationTypeName);
+    if (seen[static_cast<std::size_t>(type)])
+        source.Fail("type", "a second record of this formation");
+    seen[static_cast<std::size_t>(type)] = true;
+    auto* effects = new EstabFormationEffects();
+    database.AddObject(effects);
+    effects->SetFormationType(type);
+    effects->SetFactor(CPodFloat(source.Number("factor", 0.0, 1.0)));
+    effects->SetFrontagePerMan(CPodFloat(source.Number("frontagePerMan", 0.1, 100.0)));
+    effects->SetDepthPerMan(CPodFloat(source.Number("depthPerMan", 0.1, 100.0)));
+    std::int32_t sector = 0;
+    for (const ContentJson& entry :
+         source.Objects("sectors", EstabFormationEffects::kSectorCount, EstabFormationEffects::kSectorCount)) {
+        entry.CheckKeys({"fire", "exposure", "level"});
+        effects->SetFiringFactor(sector, CPodFloat(entry.Number("fire", 0.0, 4.0)));
+        effects->SetExposureFactor(sector, CPodFloat(entry.Number("exposure", 0.0, 4.0)));
+        effects->SetSectorLevel(sector, entry.Int("level", 0, EstabFormationEffects::kMaxSectorLevel));
+        ++sector;
+    }
+}
+
 void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
 {
     source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "iconColours", "strength", "move",
@@ -227,7 +258,7 @@ std::string ContentEstabReader::GetFileName(const ContentJson& source)
 
 ContentEstabReader::Index ContentEstabReader::Build(const ContentJson& source, CPodDatabase& database)
 {
-    source.CheckKeys({"file", "ammo", "weapons", "vehicles", "sides"});
+    source.CheckKeys({"file", "ammo", "weapons", "vehicles", "formations", "sides"});
     GetFileName(source);
     ContentEstabBuild build{EstabSampleBuilder(database), {}, {}, {}};
     for (const ContentJson& ammo : source.Objects("ammo", 1, kMaxRecords)) {
@@ -241,6 +272,11 @@ ContentEstabReader::Index ContentEstabReader::Build(const ContentJson& source, C
         ContentEstabReadWeapon(build, weapon);
     for (const ContentJson& vehicle : source.Objects("vehicles", 0, kMaxRecords))
         ContentEstabReadVehicle(build, vehicle);
+    if (source.Has("formations")) {
+        std::array<bool, kEstabFormationTypeCount> seen{};
+        for (const ContentJson& formation : source.Objects("formations", 0, kEstabFormationTypeCount))
+            ContentEstabReadFormation(database, seen, formation);
+    }
     for (const ContentJson& side : source.Objects("sides", 2, 2)) {
         side.CheckKeys({"name", "nation", "nationTitle", "service", "ranks", "iconColours", "forces"});
         const std::string name = side.String("name");

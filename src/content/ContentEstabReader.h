@@ -23,6 +23,9 @@ class EstabSide;
 //                                  "points": [ { "range": 100, "accuracy": 1.0, "penetration": 0 } ] } ] } ],
 //     "vehicles": [ { "name": "Medium Tank", "type": "AFV Tank", "crew": 5, "frontArmour": 50, "fuelUsage": 20,
 //                     "troopCapacity": 0, "turret": true, "carries": { "Machine Gun": 1 } } ],
+//     "formations": [ { "type": "Line", "factor": 0.5, "frontagePerMan": 4.5, "depthPerMan": 1.5,
+//                       "sectors": [ { "fire": 1.0, "exposure": 0.8, "level": 0 }, ... four: front, the two
+//                                    flanks, rear ] } ],
 //     "sides": [ { "name": "...", "nation": "...", "nationTitle": "...", "service": "...",
 //                  "ranks": [ "Private", ... ],
 //                  "iconColours": { "fill": "#80E0FF", "light": "#D8F6FF", "dark": "#00406A", "name": "#000000" },
@@ -32,7 +35,12 @@ class EstabSide;
 //                                "move": "Foot", "speeds": [4, 3], "target": "Soft",
 //                                "equipment": { "Rifle": 120 }, "capabilities": [ "Bombard" ] } ] } ] }
 //
-// Type names are the establishment's own lists. A side's icon colours (fill,
+// Type names are the establishment's own lists. A formation (one record a
+// type, Mob to In-Situ; the open formation takes the road column's) gives
+// its men's frontage and depth at the reference size of 60 to 249 men, the
+// cohesion it keeps on the move (factor), and per sector the fire it gives
+// and takes and the weight its staffs give that side; without formations
+// every formation is a point that fires and is fired at as it stands. A side's icon colours (fill,
 // light and dark edges, name, each "#RRGGBB") colour the map icons of its
 // forces; a force may give its own. Throws ContentError.
 class ContentEstabReader

@@ -8,7 +8,6 @@
 #include "estab/EstabFormationEffects.h"
 #include "allocation/PlanningRecords.h"
 #include "allocation/SubGroupToTask.h"
-#include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceGroupValuesCache.h"

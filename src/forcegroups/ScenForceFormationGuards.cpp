@@ -5,9 +5,9 @@
 #include "forcegroups/ScenForceFormation.h"
 
 #include "allocation/CullSupplyAndFirebasingUnitsFunction.h"
+#include "allocation/GetHeadDepthOffset.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabForceIcon.h"
-#include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSlot.h"
@@ -104,12 +104,12 @@ std::int32_t ScenForceFormation::EstimateGuardExtent(ScenForceGroup& group, std:
                                                      std::int32_t taskType, bool exclude)
 {
     if (!exclude)
-        return EstimateGroupForwardExtent(group, type, depth, taskType);
-    // The group without its supply and fire-base units, counted in place.
-    const ScenRealForce* head = group.GetHead();
-    if (head == nullptr || head->GetStatus() != kScenForceOnMap)
-        return 0;
-    return EstimateForwardExtentOfPersonnel(*head, GetCulledPersonnel(group), depth);
+        return GetHeadDepthOffset(&group, type, depth, taskType);
+    // Measured without its supply and fire-base units: a copy loses them.
+    ScenForceGroup culled;
+    group.CopyTo(culled);
+    CullSupplyAndFirebasingUnits(culled);
+    return GetHeadDepthOffset(&culled, type, depth, taskType);
 }
 
 std::int32_t ScenForceFormation::TakeIconTest(ScenTask* task)

@@ -5,7 +5,6 @@
 
 #include "allocation/PositionSelection.h"
 #include "estab/EstabForce.h"
-#include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceQueries.h"
 #include "forcegroups/ScenFormationSubGroup.h"

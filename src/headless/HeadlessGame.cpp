@@ -123,6 +123,8 @@ public:
             document.SetEventWatch([this](ScenEvent& event, bool done) {
                 WatchFireSupport(event, done);
                 battle.WatchEvent(event, done, document);
+                if (eventSeam)
+                    eventSeam(event, done);
             });
             // A game saved part-way holds its generator's state: it goes on
             // from where it was saved, its clock and orders with it, as the
@@ -410,8 +412,9 @@ public:
     // Set before Open, for a new game only: changes the opened scenario
     // before the game starts on it; false with the error refuses the game.
     std::function<bool(std::string&)> beforeStart;
-    // Set before Open: the settings' test seam of the same name.
+    // Set before Open: the settings' test seams beforeStart and aroundEvent.
     std::function<void(GameDocument&)> startSeam;
+    std::function<void(ScenEvent&, bool)> eventSeam;
     // Set before Open, for a two-player live game: the settings' hooks.
     std::function<bool(GameDocument&, HeadlessGame::Settings::LiveNetwork&, std::string&)> liveNetwork;
     std::function<bool(GameDocument&)> livePump;
@@ -818,6 +821,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
             return WriteComputerPlan(live, *settings.computerPlan, summary, error);
         };
     live.startSeam = settings.beforeStart;
+    live.eventSeam = settings.aroundEvent;
     live.liveNetwork = settings.liveNetwork;
     live.livePump = settings.livePump;
     if (!live.Open(working.GetPath(), settings.scenario, settings.profileEventID, summary.error,
@@ -842,13 +846,16 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     }
     // A plan refused mid-game ends the game as one refused at the start does.
     bool laterRefused = false;
-    if (settings.laterPlan) {
+    if (settings.laterPlan || settings.laterChange) {
         live.midGameMinutes = static_cast<std::uint32_t>(std::max(settings.laterPlanMinutes, 0));
         live.midGame = [&live, &settings, &summary, &laterRefused](std::uint32_t minutesRun) {
-            if (SendPlan(live, *settings.laterPlan, summary))
-                summary.laterPlanSentAt = static_cast<std::int32_t>(minutesRun);
-            else
+            if (settings.laterPlan && !SendPlan(live, *settings.laterPlan, summary)) {
                 laterRefused = true;
+                return;
+            }
+            if (settings.laterChange)
+                settings.laterChange(live.document);
+            summary.laterPlanSentAt = static_cast<std::int32_t>(minutesRun);
         };
     }
     const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
@@ -921,6 +928,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(summary.recording);
     replay.startSeam = settings.beforeStart;
+    replay.eventSeam = settings.aroundEvent;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;
@@ -958,6 +966,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(settings.recording);
     replay.startSeam = settings.beforeStart;
+    replay.eventSeam = settings.aroundEvent;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;

@@ -15,6 +15,7 @@
 
 class GameActionOutlet;
 class GameDocument;
+class ScenEvent;
 class ScenHumanPlayer;
 class ScenScenario;
 class ScenSide;
@@ -76,6 +77,11 @@ public:
         std::optional<HeadlessPlan> laterPlan;
         std::filesystem::path laterPlanPath;
         std::int32_t laterPlanMinutes = 0;
+        // Test seam: runs on this thread at the same minute (after the later
+        // plan, when there is one), as a player acts between two ticks: it
+        // may change the orders in the player's plan and send them, as the
+        // map tools do, and so into the recording the replay reads.
+        std::function<void(GameDocument&)> laterChange;
         // The computer side's orders for a new game, written into the
         // scenario it starts from, and their file (which the recording may
         // not replace either).
@@ -110,6 +116,10 @@ public:
         // replay (a two-player game waits there for the other machine).
         std::function<void(ScenScenario&)> afterMinute;
         std::function<void(GameDocument&)> afterLivePass;
+        // Test seam: runs on the simulation thread around each event the
+        // game executes, before it (done false) and after it (done true), in
+        // the live game and in its replay alike.
+        std::function<void(ScenEvent&, bool done)> aroundEvent;
         // Test seam: runs on the opened scenario just before the game starts
         // on it (a computer side's plan already written), in the live game
         // and its replay alike. What it changes is not in the recording's
@@ -306,8 +316,8 @@ public:
         std::vector<std::string> recordedFileDifferences;
         // The plan's orders, in its order, then the later plan's.
         std::vector<OrderOutcome> orders;
-        // The game minutes (from the start) at which the later plan was sent;
-        // -1 when it was not.
+        // The game minutes (from the start) at which the later plan was sent
+        // (or the later change made); -1 when it was not.
         std::int32_t laterPlanSentAt = -1;
         // The plan's strikes called in the live game (each when a close
         // support sortie waited), of how many it asked for.

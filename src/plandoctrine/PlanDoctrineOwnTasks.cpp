@@ -58,12 +58,11 @@ ScenTask* OwnTaskCreate(ScenMissionPlan& plan, ScenRealForce& subject, std::int3
     return task;
 }
 
-// The objective's formation for the task. The staff planner's least form
-// lists the task among the plan's tasks and leaves its formation as it is;
-// the formation itself follows once the staff lays formations out.
+// The objective's formation for the task: its formation type, facing and
+// settings, and its place in the formation its headquarters laid out.
 void OwnTaskApplyObjectiveFormation(ScenMissionPlan& plan, ScenRealForce& subject, ScenTask& task)
 {
-    subject.GetPlanScheduling().FitTaskToPlan(&plan, &task);
+    subject.GetPlanScheduling().SetMissionTaskFormation(&plan, &task);
 }
 
 void OwnTaskDelete(ScenMissionPlan& plan, ScenTask& task)

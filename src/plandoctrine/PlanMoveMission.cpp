@@ -3,6 +3,7 @@
 
 #include "plandoctrine/PlanMove.h"
 
+#include "allocation/CreateTaskForForce.h"
 #include "allocation/GetBridgingEngUnitsFunction.h"
 #include "allocation/GetConstructionEngUnitsFunction.h"
 #include "allocation/GetDugInDefendersFunction.h"
@@ -21,6 +22,7 @@
 #include "intel/ScenRoute.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
@@ -35,6 +37,8 @@ using Point = FPPoint<std::int32_t>;
 constexpr std::int32_t kMissionBridgeBlown = 1;
 constexpr std::int32_t kMissionWaitingOnBoss = 23;
 constexpr std::int32_t kMissionRouteWaiting = 1;
+constexpr std::int32_t kMissionTooRisky = 16;
+constexpr std::int32_t kMissionRoleReserve = 5;
 constexpr std::int32_t kMissionInSitu = 10;
 constexpr std::int32_t kMissionFormationUnchanged = 11;
 constexpr std::int32_t kMissionReorganiseProcedure = 5;
@@ -131,6 +135,9 @@ std::int32_t PlanMove::PlanMission(ScenMissionPlan& plan, std::int32_t planningM
     };
     if (scenario == nullptr || subject == nullptr || mission == nullptr || objective == nullptr || main == nullptr)
         return done(AbandonReason::kNotAbandoned);
+    // An engagement along the route may take the mission task's place in
+    // the plan; it stays readable to the end of this planning.
+    const CPtr<ScenTask> keepMission(mission);
     const FPDateTime now = scenario->GetCurrentTime();
     // The mission task's own group; a task given none moves the main group.
     ScenForceGroup* taskGroup = mission->GetForceGroup();
@@ -185,11 +192,32 @@ std::int32_t PlanMove::PlanMission(ScenMissionPlan& plan, std::int32_t planningM
         if (!missionRoute.HasRoute())
             return done(missionRoute.GetResultCode() == kMissionRouteWaiting ? kMissionWaitingOnBoss
                                                                              : AbandonReason::kNoValidRoute);
-        // Enemies met along the route are the engagement planning's to take
-        // on; until it is built the move is planned as it stands.
+        // A force that can assault may turn aside to the enemy along the
+        // route: when it does, that engagement is the plan. A route judged
+        // too risky is given a safer kind instead.
+        if (values->canAssault && !atMission) {
+            FPRouteOutput along = missionRoute;
+            TaskDoctrine::RoutePlanOptions options;
+            options.route = &along;
+            options.evenDuringAssault = true;
+            std::int32_t reason = AbandonReason::kNotAbandoned;
+            if (TaskDoctrine::ReplanMission(&plan, planningMode, planningFlag, haltKind, *mission, &reason,
+                                            options) != 0)
+                return done(AbandonReason::kNotAbandoned);
+            if (reason == kMissionTooRisky)
+                TaskDoctrine::ReplanRouteType(&plan, *mission, CPodFloat(1), objective->GetRouteType());
+        }
     }
 
+    // The support of the main group: its long-range guns, when the mission
+    // asks for it, go to firing positions of their own.
+    const ScenForceGroup* core = plan.GetCoreForceGroup();
+    const bool supported = !subject->CanBombard() && core != nullptr && !core->IsEmpty() && values->canBombard &&
+                           objective->GetPlanTaskType() != kMissionRoleReserve && !exitFound &&
+                           mission->GetMainGroupTaskFlag();
     DefendLowFuelUnits(plan);
+    if (supported)
+        CreateTaskForForce(plan, *main, nullptr, false, nullptr);
 
     if (formation) {
         PlanFormationMove(plan, missionRoute);

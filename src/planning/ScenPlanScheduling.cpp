@@ -220,6 +220,13 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return answer();
     }
 
+    // A unit with nothing left to fight with goes no further with its task:
+    // it stands for the minute until its staff has looked at it.
+    if (noCombatPower) {
+        StandIdleMinute(*task);
+        return answer();
+    }
+
     // The mission's other forces whose tasks run out before the unit's own
     // are kept at work, and the plan passed down again.
     if (ScenMissionPlan* ownPlan = task->GetMissionPlan(); ownPlan != nullptr)

@@ -363,8 +363,9 @@ void ReviseFormations(ScenMissionPlan& plan, const ScenTask& boss, ScenTask& mis
     }
 }
 
-void ReviseWaypoints(const ScenTask& boss, ScenTask& objective, ScenTask* subjectTask, int level, int locationCase,
-                     bool useSubGroup)
+void ReviseWaypoints(ScenPlanScheduling& planner, ScenMissionPlan& plan, const ScenTask& boss, ScenTask& objective,
+                     ScenTask* subjectTask, int level, int locationCase, bool useSubGroup,
+                     const FPPoint<std::int32_t>& oldObjectiveLocation)
 {
     if (boss.GetType() == TaskType::kDelay && boss.GetWaypointMark() != objective.GetWaypointMark())
         objective.SetWaypointMark(boss.GetWaypointMark());
@@ -374,6 +375,12 @@ void ReviseWaypoints(const ScenTask& boss, ScenTask& objective, ScenTask* subjec
         subjectTask->SetWaypoints(boss.GetWaypoints());
         if (locationCase == 3 && subjectTask->GetWaypointCount() > 0)
             subjectTask->RemoveWaypoint(subjectTask->GetWaypointCount() - 1);
+    } else if (locationCase == 0 && objective.GetLocation() != oldObjectiveLocation &&
+               subjectTask->GetMissionPlan() == &plan) {
+        // A subject that marches in its superior's formation takes its place
+        // in it where the formation now ends, placed as when its mission was
+        // made: otherwise it would leave the formation for the old place.
+        subjectTask->SetLocation(planner.PlaceSubjectTask(&plan, subjectTask));
     }
     ReviseResetRoute(*subjectTask);
     subjectTask->SetPlannerValue(level);
@@ -503,7 +510,8 @@ int ReviseMissionPlan(ScenPlanScheduling& planner, ScenMissionPlan& plan, int le
         ReviseFormations(plan, *boss, *missionTask, subjectTask, locationCase, source);
     }
     if (level >= kReviseWaypointLevel)
-        ReviseWaypoints(*boss, *objective, subjectTask, level, locationCase, useSubGroup);
+        ReviseWaypoints(planner, plan, *boss, *objective, subjectTask, level, locationCase, useSubGroup,
+                        oldObjectiveLocation);
 
     // The subject sees a new revision of its task without a new stamp.
     if (subjectTask != nullptr)

@@ -161,6 +161,21 @@ void ScenReceiveOrdersEvent::AddBossTask(ScenTask* task)
     MarkModified();
 }
 
+void ScenReceiveOrdersEvent::RefreshBossTask(ScenTask* task)
+{
+    if (task == nullptr)
+        return;
+    for (BossTaskVersion& version : m_bossTaskVersions) {
+        if (version.bossTask.Get() == task) {
+            version.revision = task->GetRevision();
+            version.changeLevel = task->GetPlannerValue();
+            MarkModified();
+            return;
+        }
+    }
+    AddBossTask(task);
+}
+
 void ScenReceiveOrdersEvent::RemoveBossTask(const ScenTask* task)
 {
     for (auto it = m_bossTaskVersions.begin(); it != m_bossTaskVersions.end(); ++it) {

@@ -77,6 +77,10 @@ public:
     // Lists the task with its revision and change level now, and joins
     // the task's pending orders.
     void AddBossTask(ScenTask* task);
+    // Orders still on their way take up a change the task has had since
+    // they were made: its entry takes the revision and change level the task
+    // has now, or the task is listed when it was not.
+    void RefreshBossTask(ScenTask* task);
     // Drops the task's first entry (the task is going).
     void RemoveBossTask(const ScenTask* task);
 

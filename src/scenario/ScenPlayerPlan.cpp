@@ -441,12 +441,20 @@ void ScenPlayerPlan::IssueDirectOrders(const GamePlan* gamePlan)
             selected->GetCommittedRevision() < selected->GetRevision())
             withDelay = false;
         const bool retime = selected->GetCommittedRevision() < selected->GetRevision();
-        // Orders still on their way reach the unit as they are, unless this
-        // is a fully changed order the unit has not seen yet.
+        // Orders still on their way reach the unit when they were due, unless
+        // this is a fully changed order the unit has not seen yet, or more
+        // than a new timing for orders that only retime; they carry the
+        // change made since, so that the unit's staff takes it up with them.
         const bool fullyChanged = selected->GetPlannerValue() == GameTask::kLevelReplan &&
                                   selected->GetCommittedRevision() == selected->GetRevision();
-        if (!fullyChanged && pending.contains(unit->GetObjectID()))
+        if (const auto on = pending.find(unit->GetObjectID());
+            !fullyChanged && on != pending.end() && (retime || !on->second->IsRetimeOnly())) {
+            for (const CPodIDPtr<ScenTask>& entry : m_tasks)
+                if (ScenTask* task = entry.Get();
+                    task != nullptr && task->GetForce() == unit && task->GetStatus() != GameTask::kStatusCompleted)
+                    on->second->RefreshBossTask(task);
             continue;
+        }
         unit->SetPlayerOrdersFlag(true);
         ScenReceiveOrdersEvent* event = ScenReceiveOrdersEvent::PostPlayerOrders(
             ScenReceiveOrdersEvent::kSourcePlayerPlan, player, headquarters, *unit, retime, withDelay, selected);

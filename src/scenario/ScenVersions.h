@@ -383,6 +383,10 @@ inline constexpr std::int32_t kScenVersionRouteEvaluationTime = 206;
 // reason, so a saved game delivers the news the uninterrupted one would.
 inline constexpr std::int32_t kScenVersionAbandonMissionRecord = 207;
 
+// Tasks store whether the mission they stand for sends the main group's
+// long-range guns to firing positions of their own.
+inline constexpr std::int32_t kScenVersionTaskMainGroupTaskFlag = 208;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionAbandonMissionRecord;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionTaskMainGroupTaskFlag;
 } // namespace ScenVersions

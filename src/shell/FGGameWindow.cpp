@@ -20,9 +20,11 @@
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "foundation/FPAlert.h"
+#include "foundation/FPInfo.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPDateTime.h"
 #include "platform/FPSettingsStore.h"
+#include "scenario/ScenScenario.h"
 #include "anim/Win32ScenarioView.h"
 #include "estab/EstabForce.h"
 #include "tasks/TaskEnumerations.h"
@@ -45,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 static_assert(FGGameWindow::kSideBarWidth == FGSideBar::kWidth, "the layout gives the side bar its width");
 
@@ -423,9 +426,42 @@ void FGGameWindow::CheckReplayEnd()
     if (thread == nullptr || !thread->GetRunState().loopEnded || !FGReplayVerdict::HasEnded(*m_replayRecorder))
         return;
     m_replayEndShown = true;
-    const std::string text = FGReplayVerdict::Describe(*m_replayRecorder);
+    bool wrong = false;
+    const std::string text = FGReplayVerdict::Describe(*m_replayRecorder, &wrong);
     SetStatusText(QString::fromStdString(text));
-    QTimer::singleShot(0, this, [text] { FPAlert alert(text.c_str()); });
+    QTimer::singleShot(0, this, [text, wrong] { ShowReplayVerdict(text, wrong); });
+}
+
+void FGGameWindow::ShowReplayVerdict(const std::string& text, bool wrong)
+{
+    // A replay that went wrong is an alert; one that played its recording
+    // through is only news.
+    if (wrong)
+        FPAlert alert(text.c_str());
+    else
+        FPInfo info(text.c_str());
+}
+
+void FGGameWindow::ShowReplayVerdictAtGameOver()
+{
+    if (m_replayRecorder == nullptr || m_replayEndShown || m_closed)
+        return;
+    std::string text;
+    bool wrong = false;
+    {
+        // The simulation thread reads the recording only under its state
+        // lock, and may still be running its loop.
+        std::unique_lock<std::mutex> lock;
+        GameEventThread* thread = m_document.GetEventThread();
+        if (thread != nullptr)
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        const ScenScenario* scenario = m_document.GetScenario();
+        const std::uint32_t minutes = scenario != nullptr ? scenario->GetCurrentTime().GetMinutes() : 0;
+        text = FGReplayVerdict::DescribeGameOver(*m_replayRecorder, minutes, &wrong);
+    }
+    m_replayEndShown = true;
+    SetStatusText(QString::fromStdString(text));
+    ShowReplayVerdict(text, wrong);
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)

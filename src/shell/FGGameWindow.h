@@ -401,6 +401,11 @@ private:
     GameStateRecorder* m_replayRecorder = nullptr;
     bool m_replayEndShown = false;
     void CheckReplayEnd();
+    // A replayed game that ends says how its replay went before its end
+    // report comes up: the simulation thread waits for the window while
+    // the report is up, so its loop does not end first.
+    void ShowReplayVerdictAtGameOver();
+    static void ShowReplayVerdict(const std::string& text, bool wrong);
     QString m_selectionText;
     std::function<std::int64_t()> m_reportClock;
 };

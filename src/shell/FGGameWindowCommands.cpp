@@ -975,6 +975,8 @@ void FGGameWindow::OnGameOver()
         view->update();
     if (m_toolBars != nullptr && m_toolBars->GetGameBar() != nullptr)
         m_toolBars->GetGameBar()->RefreshSurrender();
+    if (IsReplay())
+        ShowReplayVerdictAtGameOver();
     if (!ShowEndOfGameReport())
         Notify(kLeaveGameCode, nullptr);
 }

@@ -308,6 +308,8 @@ void ScenTask::Serialize(CPodArchive& archive)
         m_supportDuration2.Serialize(archive);
     else if (loading)
         m_supportDuration2 = kDefaultSupportDuration2;
+    if (version >= ScenVersions::kScenVersionTaskMainGroupTaskFlag)
+        ScenTaskSerializeFlag(archive, m_mainGroupTask);
 
     if (loading)
         CheckLoadedCodes(archive);
@@ -1173,6 +1175,7 @@ SCEN_TASK_FLAG_SETTER(SetSupportRequestFlag, m_supportRequest)
 SCEN_TASK_FLAG_SETTER(SetExecutionFlag, m_executionFlag)
 SCEN_TASK_FLAG_SETTER(SetAttackPlanFlag, m_attackPlanFlag)
 SCEN_TASK_FLAG_SETTER(SetStaffSupportFlag, m_staffSupport)
+SCEN_TASK_FLAG_SETTER(SetMainGroupTaskFlag, m_mainGroupTask)
 #undef SCEN_TASK_FLAG_SETTER
 
 void ScenTask::SetOptionCount(std::int32_t count)
@@ -2144,6 +2147,7 @@ void ScenTask::CopyFrom(const ScenTask& source)
     m_timingFactor = source.m_timingFactor;
     m_attackPlanFlag = source.m_attackPlanFlag;
     m_supportDuration2 = source.m_supportDuration2;
+    m_mainGroupTask = source.m_mainGroupTask;
     MarkModified();
 }
 

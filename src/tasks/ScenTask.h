@@ -520,6 +520,10 @@ public:
     void SetExecutionFlag(bool flag);
     bool GetAttackPlanFlag() const noexcept { return m_attackPlanFlag != 0; }
     void SetAttackPlanFlag(bool flag);
+    // A mission that asks for the main group's long-range guns to be sent
+    // to firing positions of their own when it is planned.
+    bool GetMainGroupTaskFlag() const noexcept { return m_mainGroupTask != 0; }
+    void SetMainGroupTaskFlag(bool flag);
     // The headquarters that assigned this boss task lends its staff to the
     // missions made for it: their units' staff figures are the assigner's.
     // Not kept in the stored form yet; nothing in play sets it so far.
@@ -639,6 +643,7 @@ private:
     std::int32_t m_bridgeClass = 0;
     CPodFloat m_timingFactor;
     std::uint8_t m_attackPlanFlag = 0;
+    std::uint8_t m_mainGroupTask = 0;
     std::uint8_t m_staffSupport = 0;
     // Cached, never stored.
     std::unique_ptr<ScenTaskSituation> m_situation;

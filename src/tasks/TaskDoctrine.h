@@ -10,6 +10,7 @@
 #include <vector>
 
 class EstabForce;
+class FPRouteOutput;
 class ScenBaseForce;
 class EstabWeapon;
 class ScenForceGroup;
@@ -312,13 +313,20 @@ public:
 
     // Movement support, each at most once per interval of its standing
     // procedure: 5 (mission replanned) or 4 (task changed), else 0.
+    // The mission replan takes on the enemy met along the route: the route
+    // (a Move task's route ahead when none or an empty one is given),
+    // whether to go ahead while the plan's assault is under way, and the
+    // hasty and probe choices of the engagement.
     struct RoutePlanOptions
     {
-        bool first = false;
-        bool second = false;
+        FPRouteOutput* route = nullptr;
+        bool evenDuringAssault = false;
+        bool hasty = false;
+        bool probe = false;
     };
-    static std::int32_t ReplanMission(ScenMissionPlan* plan, std::int32_t mode1, std::int32_t mode2, ScenTask& task,
-                                      std::int32_t* out, const RoutePlanOptions& options);
+    static std::int32_t ReplanMission(ScenMissionPlan* plan, std::int32_t mode1, std::int32_t mode2,
+                                      std::int32_t haltKind, ScenTask& task, std::int32_t* out,
+                                      const RoutePlanOptions& options);
     static std::int32_t ReviewMoveFormation(ScenTask& task);
     static std::int32_t CheckFormationFatigue(ScenTask& task);
     static std::int32_t ReplanRouteType(ScenMissionPlan* plan, ScenTask& task, CPodFloat chance,

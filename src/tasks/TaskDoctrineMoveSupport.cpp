@@ -143,9 +143,9 @@ void TaskDoctrine::MarkTaskChanged(ScenTask& task, FPDateTime now)
 }
 
 std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mode1, std::int32_t mode2,
-                                         ScenTask& task, std::int32_t* out, const RoutePlanOptions& options)
+                                         std::int32_t haltKind, ScenTask& task, std::int32_t* out,
+                                         const RoutePlanOptions& options)
 {
-    (void)mode1, (void)mode2;
     ScenRealForce* force = task.GetForce();
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (force == nullptr || scenario == nullptr || plan == nullptr)
@@ -157,19 +157,22 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
     const FPDateTime end = scenario->GetEndTime();
     if (now == end || end + FPDuration::FromMinutes(1) < now + FPDuration::FromMinutes(kReplanEndMinutes))
         return 0;
-    ScenTask* mission = plan->GetMissionTask();
+    // The engagement may replace the plan's tasks, the mission task and the
+    // task itself among them: both stay readable until this call is done.
+    const CPtr<ScenTask> mission(plan->GetMissionTask());
+    const CPtr<ScenTask> keepTask(&task);
     const ScenForceGroupValues* values = mission != nullptr ? mission->GetForceGroupValues(false) : nullptr;
     // The group must be judged, and judged worth a replan: a group of fit
     // line units.
     if (values == nullptr || !values->IsPopulated())
         return 0;
-    if (!options.first && force->IsAssaultUnderWay(plan))
+    if (!options.evenDuringAssault && force->IsAssaultUnderWay(plan))
         return 0;
     const EstabForce* estab = force->GetEstab();
     // The plan doctrine that replans the mission; a task type no doctrine
     // plans (from a damaged file or a peer) is not replanned at all.
-    const PlanDoctrine* doctrine = estab != nullptr ? PlanDoctrine::GetDoctrineForForce(task.GetType(), *estab)
-                                                    : PlanDoctrine::GetDoctrine(task.GetType());
+    PlanDoctrine* doctrine = estab != nullptr ? PlanDoctrine::GetDoctrineForForce(task.GetType(), *estab)
+                                              : PlanDoctrine::GetDoctrine(task.GetType());
     if (doctrine == nullptr)
         return 0;
     const std::int32_t role = estab != nullptr ? estab->GetRole() : kEstabRoleLine;
@@ -178,17 +181,19 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
             *out = mission->GetEnemySuperGridCells().empty() ? kReasonNoEnemy : kReasonNoCapability;
         return 0;
     }
-    if (IsAttackOrProbe(mission))
+    if (IsAttackOrProbe(mission.Get()))
         return 0;
-    // The doctrine's re-plan of the mission along the route comes with the
-    // engagement planning; until then a mission is replanned as a fresh route
-    // for the task to its place, which succeeds when a route results.
-    task.ResetRoute();
-    task.PlanRoute();
-    const std::int32_t reason = task.HasRoute() ? 0 : AbandonReason::kNoValidRoute;
+    // The replan turns aside to the enemy met along the route. What it
+    // makes goes through the staff's check of the plan, which puts the
+    // plan's former tasks back when it is refused and lets the new ones take
+    // their place when it stands.
+    FPRouteOutput ahead;
+    FPRouteOutput& route = options.route != nullptr ? *options.route : ahead;
+    const std::int32_t reason =
+        doctrine->TryEngageEnemyAlongRoute(*plan, mode1, mode2, haltKind, task, route, options.hasty, options.probe);
     if (out != nullptr)
         *out = reason;
-    if (reason != 0)
+    if (reason != AbandonReason::kNotAbandoned)
         return 0;
     procedures.MarkActioned(kProcedureMissionReplan, now, FPDuration());
     procedures.MarkActioned(kMoveSupportProcedurePlanMark, now, FPDuration());

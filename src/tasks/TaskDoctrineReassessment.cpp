@@ -17,6 +17,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReassessTaskEvent.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -25,6 +26,9 @@
 #include "tasks/TaskAttack.h"
 #include "tasks/TaskEnumerations.h"
 #include "tasks/TaskSecure.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -42,8 +46,12 @@ constexpr std::int32_t kReasonMissionChanged = 5;
 constexpr std::int32_t kReasonRejected = 6;
 // The action a delaying force records as it falls back.
 constexpr std::int32_t kActionFallingBack = 19;
+// The plan role of a delay's blocking position.
+constexpr std::int32_t kBlockingRole = 18;
 
 constexpr std::int32_t kRatingEfficiencyIndex = 3;
+// Below this pace (km/h) a force on the move is making very slow progress.
+constexpr CPodFloat kReassessSlowProgressRate = CPodFloat::FromRaw(614);
 
 FPDateTime Now()
 {
@@ -181,6 +189,42 @@ void TaskDoctrine::HurryReassessment(ScenRealForce& force, ScenRealForce* superi
 
 namespace
 {
+// A blocking position of a delay as it stood: its task and where it was.
+struct HeldPosition
+{
+    CPtr<ScenTask> task;
+    FPPoint<std::int32_t> location;
+};
+
+std::vector<HeldPosition> HeldBlockingPositions(const ScenMissionPlan& plan)
+{
+    std::vector<HeldPosition> held;
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (ScenTask* blocking = entry.Get(); blocking != nullptr && blocking->GetPlanTaskType() == kBlockingRole &&
+                                              (blocking->GetStatus() == TaskStatus::kCurrent ||
+                                               blocking->GetStatus() == TaskStatus::kFuture))
+            held.push_back({CPtr<ScenTask>(blocking), blocking->GetLocation()});
+    return held;
+}
+
+// Each unit, other than the delaying force itself, whose blocking position
+// now stands elsewhere notes that it falls back, once. A position the check
+// gave up with its task holds no unit any more.
+void NoteBlockingUnitsFallingBack(const std::vector<HeldPosition>& before, const ScenRealForce& delaying)
+{
+    std::vector<const ScenRealForce*> noted{&delaying};
+    for (const HeldPosition& held : before) {
+        const ScenTask* blocking = held.task.Get();
+        if (blocking == nullptr || blocking->GetDatabase() == nullptr || blocking->GetLocation() == held.location)
+            continue;
+        ScenRealForce* unit = blocking->GetForce();
+        if (unit == nullptr || std::find(noted.begin(), noted.end(), unit) != noted.end())
+            continue;
+        unit->GetActionHistory().RecordAction(Now(), kActionFallingBack);
+        noted.push_back(unit);
+    }
+}
+
 // A Defend mission whose position holds known enemies and none of the
 // side's own: the standing procedure timers it is rate-limited by come
 // with the planners, so it finds nothing yet.
@@ -209,14 +253,23 @@ std::int32_t TaskDoctrine::RunAbandonChecks(ScenTask& task, std::int32_t& second
             return reason;
         if (std::int32_t reason = CheckBunkerDown(task, secondary); reason != 0)
             return reason;
-    } else if (std::int32_t reason = CheckDelayMission(task, secondary); reason != 0) {
-        // A delaying force that gave ground says so; a rejected change did not happen.
-        if (reason != kReasonRejected) {
-            ScenRealForce* delaying = task.GetForce();
-            delaying->GetActionHistory().RecordAction(Now(), kActionFallingBack);
-            ReportFallingBack(delaying);
+    } else {
+        // The blocking positions as they stand before the check, to tell
+        // afterwards whose position it moved back.
+        const std::vector<HeldPosition> before =
+            plan != nullptr ? HeldBlockingPositions(*plan) : std::vector<HeldPosition>();
+        if (std::int32_t reason = CheckDelayMission(task, secondary); reason != 0) {
+            // A delaying force that gave ground says so, and so does each
+            // unit whose blocking position was moved back, though its own
+            // staff takes it there; a rejected change did not happen.
+            if (reason != kReasonRejected) {
+                ScenRealForce* delaying = task.GetForce();
+                delaying->GetActionHistory().RecordAction(Now(), kActionFallingBack);
+                ReportFallingBack(delaying);
+                NoteBlockingUnitsFallingBack(before, *delaying);
+            }
+            return reason;
         }
-        return reason;
     }
     if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, 1); reason != 0)
         return reason;
@@ -394,6 +447,12 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
                 return;
         }
     }
-    // The slow-progress report comes with the force's progress rate.
+    // A force whose checks found nothing but which crawls along is reported;
+    // one standing still, or marching at any pace worth the name, is not.
+    if (!skipChecks && reason == 0) {
+        const CPodFloat rate = force->GetMoveRate();
+        if (rate > CPodFloat() && rate < kReassessSlowProgressRate)
+            ReportVerySlowProgress(force);
+    }
     event.PostSuccessor(now + GetReassessInterval(*force, reason));
 }

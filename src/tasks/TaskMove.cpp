@@ -429,8 +429,10 @@ std::int32_t TaskMove::ReactToContact(ScenTask& task, CPodFloat engageOdds, CPod
         const std::int32_t rung = ChooseContactRung(odds, {engageOdds, pressOdds, probeOdds, avoidOdds});
         if (rung >= 0) {
             // Engage, press on or probe.
-            const RoutePlanOptions options{rung == 0, rung == 2};
-            result = ReplanMission(plan, 2, 1, task, &reason, options);
+            RoutePlanOptions options;
+            options.hasty = rung == 0;
+            options.probe = rung == 2;
+            result = ReplanMission(plan, 2, 1, 0, task, &reason, options);
             if (result != 0)
                 return result;
         }
@@ -452,7 +454,10 @@ std::int32_t TaskMove::ReactToContact(ScenTask& task, CPodFloat engageOdds, CPod
             if (result != 0)
                 return result;
             if (!situation.movedRecently && plan != nullptr && !plan->TestTaskFlag(mission)) {
-                result = ReplanMission(plan, 2, 1, task, &reason, RoutePlanOptions{true, true});
+                RoutePlanOptions probing;
+                probing.hasty = true;
+                probing.probe = true;
+                result = ReplanMission(plan, 2, 1, 0, task, &reason, probing);
                 if (result != 0)
                     return result;
             }

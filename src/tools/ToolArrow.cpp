@@ -31,9 +31,9 @@ bool AnyOfKind(const ToolSelections::Entries& entries, std::int32_t kind)
     return false;
 }
 
-// Moves every selected order waypoint by the offset into its order, and
-// tells the document the plan changed, so a moved order reaches the
-// simulation as a new one does.
+// Moves every selected order waypoint by the offset into its order, onto
+// ground the order's forces can use, and tells the document the plan
+// changed, so a moved order reaches the simulation as a new one does.
 void CommitWayPointMove(ToolView& view, FPSize<std::int32_t> offset)
 {
     auto* game = dynamic_cast<GameDocument*>(view.GetDocument());
@@ -54,10 +54,8 @@ void CommitWayPointMove(ToolView& view, FPSize<std::int32_t> offset)
             const std::int32_t index = waypoint->GetData().index;
             if (task == nullptr || index < 0 || index >= task->GetWaypointCount())
                 continue;
-            std::vector<GameTask::Point> points(task->GetWaypoints().begin(), task->GetWaypoints().end());
-            GameTask::Point& point = points[static_cast<std::size_t>(index)];
-            point = GameTask::Point(point.x + offset.cx, point.y + offset.cy);
-            task->SetWaypoints(points);
+            const GameTask::Point point = task->GetWaypoint(index);
+            task->MoveWaypoint(GameTask::Point(point.x + offset.cx, point.y + offset.cy), index);
             moved = true;
         }
     }

@@ -16,6 +16,7 @@
 #include "scenario/ScenSide.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolForceFinder.h"
+#include "tools/ToolPalette.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 #include "tools/ToolView.h"
@@ -530,11 +531,11 @@ bool ToolKeyboard::OnKeyDown(const ToolEvent& event)
         break;
     }
     // A task's hot key takes the new-task tool of that type when the
-    // selected units can take such an order (its button is enabled) and
-    // orders may be given to them.
+    // selected units can take such an order and orders may be given to
+    // them: when its button is enabled.
     const bool unitsSelected = selections.HasSelection(K::kForce) || selections.HasSelection(K::kForceAdded) ||
                                selections.GetSelectedSide() != nullptr;
-    const bool mayOrder = game == nullptr || game->CanGiveOrders();
+    const bool mayOrder = game == nullptr || ToolPalette::GameTakesOrders(*game);
     for (std::int32_t type = 0; type <= kLastTaskType; ++type)
         if (key != 0 && GetTaskHotKey(type, game != nullptr) == key && selections.CanCreateTask(type)) {
             if (!unitsSelected || !mayOrder)

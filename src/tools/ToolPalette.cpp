@@ -22,22 +22,17 @@ ToolPalette::~ToolPalette()
     StopObserving();
 }
 
-namespace
-{
-// Whether the game takes the player's orders now: it goes on, with its
-// connection, and nothing holds the orders back. The player's orders are
-// carried out under the staff's support as without it, so the staff setting
-// does not take the order buttons away.
-bool ToolPaletteGameTakesOrders(const GameDocument& game)
+// The player's orders are carried out under the staff's support as without
+// it, so the staff setting does not take the orders away.
+bool ToolPalette::GameTakesOrders(const GameDocument& game)
 {
     return !game.IsConnectionLost() && !game.IsOrdersHold() && !game.IsGameOver();
 }
-} // namespace
 
 bool ToolPalette::CanUseTaskTools() const
 {
     const GameDocument* game = GameDocument::GetCurrentGame();
-    if (m_inGame && (game == nullptr || !ToolPaletteGameTakesOrders(*game)))
+    if (m_inGame && (game == nullptr || !GameTakesOrders(*game)))
         return false;
     const ToolSelections& selections = GetToolSelections();
     return selections.GetSelectedSide() != nullptr || selections.HasSelection(ToolSelectionKind::kForce) ||
@@ -49,7 +44,7 @@ bool ToolPalette::CanOrderAirStrike() const
     const GameDocument* game = GameDocument::GetCurrentGame();
     if (game == nullptr)
         return !m_inGame;
-    if (!ToolPaletteGameTakesOrders(*game))
+    if (!GameTakesOrders(*game))
         return false;
     // The published copy of the side's sorties: the live list is the
     // simulation thread's.
@@ -60,7 +55,7 @@ bool ToolPalette::CanOrderAirStrike() const
 bool ToolPalette::CanReattach() const
 {
     const GameDocument* game = GameDocument::GetCurrentGame();
-    if (game == nullptr || !ToolPaletteGameTakesOrders(*game))
+    if (game == nullptr || !GameTakesOrders(*game))
         return false;
     const ToolSelections& selections = GetToolSelections();
     return selections.HasSelection(ToolSelectionKind::kForce) && selections.GetSelectedForces().size() == 1;

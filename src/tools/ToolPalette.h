@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class FPSubject;
+class GameDocument;
 class ScenCommand;
 
 // Which map tools may be used now and which one shows as current: the state
@@ -31,6 +32,10 @@ public:
     // Enables or disables a tool's button; disabling the current tool falls
     // back to the selection tool.
     void EnableTool(std::int32_t tool, bool enabled);
+    // Whether the game takes the player's orders now: it goes on, with its
+    // connection, and nothing holds the orders back. The order buttons and
+    // the orders' keys both follow it.
+    static bool GameTakesOrders(const GameDocument& game);
     // Whether orders may be given to the selection now.
     bool CanUseTaskTools() const;
     // Whether an air strike may be called now: orders may be given and a

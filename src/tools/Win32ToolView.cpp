@@ -2,6 +2,9 @@
 
 #include "mapview/MapMessages.h"
 
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimForceToolTip.h"
+#include "anim/GameAnimManager.h"
 #include "anim/Win32ScenarioView.h"
 #include "app/ScenarioDocument.h"
 #include "tools/ToolPathDisplay.h"
@@ -12,10 +15,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <map>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -422,7 +429,49 @@ bool Win32ToolView::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (event->type() == QEvent::KeyPress && ScrollByKey(*static_cast<QKeyEvent*>(event)))
         return true;
+    if (event->type() == QEvent::ToolTip)
+        return ShowUnitsTip(*static_cast<QHelpEvent*>(event));
     return HandleEvent(event);
+}
+
+QString Win32ToolView::ComposeUnitsTip(const QPoint& clientPoint)
+{
+    GameAnimManager* manager = GetAnimManager();
+    if (!m_view || manager == nullptr)
+        return QString();
+    const ToolEvent at = MakeEvent(clientPoint, false, false);
+    if (IsInTerrainPopup(FPPoint<std::int32_t>(at.x, at.y)))
+        return QString();
+    // The units a click there would pick from, read from their records under
+    // the manager's lock, which every change of an object is made under.
+    std::lock_guard lock(manager->GetLock());
+    ToolSelections::Entries found;
+    if (!GetToolSelections().FindForcesAt(*this, at.GetMapPoint(), at.GetZoom(), found))
+        return QString();
+    std::vector<const GameAnimForceData*> records;
+    // The last found is drawn on top: it heads the list.
+    for (auto entry = found.rbegin(); entry != found.rend(); ++entry)
+        if (const auto* force = dynamic_cast<const ToolSelectedForce*>(entry->get());
+            force != nullptr && force->GetAnimForce() != nullptr)
+            records.push_back(&force->GetAnimForce()->GetData());
+    return GameAnimForceToolTip::Compose(records);
+}
+
+bool Win32ToolView::ShowUnitsTip(QHelpEvent& event)
+{
+    // Nothing pops up over a drag or a click in progress.
+    const QString text = GetPressedButton() == 0 ? ComposeUnitsTip(event.pos()) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event.ignore();
+        return true;
+    }
+    // The tip goes once the pointer leaves the units' spot, so resting on
+    // the next unit tells of that one.
+    constexpr int kReach = 6;
+    QToolTip::showText(event.globalPos(), text, m_view.data(),
+                       QRect(event.pos() - QPoint(kReach, kReach), QSize(2 * kReach + 1, 2 * kReach + 1)));
+    return true;
 }
 
 bool Win32ToolView::ScrollByMiddleDrag(QEvent* event)

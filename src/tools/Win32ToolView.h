@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QHelpEvent;
 class ToolSelections;
 class Win32ScenarioView;
 struct ToolEvent;
@@ -46,6 +47,11 @@ public:
     void ShowContextMenu(FPPoint<std::int32_t> point, FPPoint<std::int32_t> mapPoint) override;
     void ShowTerrainInfo(FPPoint<std::int32_t> mapPoint) override;
     void SetZoomAt(std::int32_t zoom, FPPoint<std::int32_t> mapPoint) override;
+
+    // The tip over the map at a client point: the units a click there would
+    // pick from, as GameAnimForceToolTip tells them; empty over bare ground,
+    // hidden units or the terrain popup.
+    QString ComposeUnitsTip(const QPoint& clientPoint);
 
     // The commands of the context menu.
     static constexpr std::int32_t kTerrainInfoCommand = 1001;
@@ -127,6 +133,8 @@ private:
     // when the event was one of them.
     bool ScrollByMiddleDrag(QEvent* event);
     bool ScrollByKey(const QKeyEvent& event);
+    // The tooltip event over the view: the units' tip, or none.
+    bool ShowUnitsTip(QHelpEvent& event);
 
     // Runs the operation on the current tool with the event, then lets go
     // of a tool the operation replaced.

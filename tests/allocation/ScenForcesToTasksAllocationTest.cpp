@@ -5,7 +5,9 @@
 #include "FTTTestWorld.h"
 
 #include "forcegroups/ScenForceGroupValues.h"
+#include "planning/EnsureOpPlan.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -157,5 +159,56 @@ TEST_F(ScenForcesToTasksAllocationTest, LeftoversOfASecureMissionJoinTheMissionT
     EXPECT_TRUE(mission->GetForceGroup()->ContainsForce(commander));
     // The forces themselves stay where the allocation had them.
     EXPECT_EQ(allocation->GetFreeCount(), 2);
+}
+
+// Forces no mission of the whole command took stand where they are: each
+// gets a standing Defend mission of the headquarters there, until the time
+// given, which the headquarters hands down with its other missions.
+TEST_F(ScenForcesToTasksAllocationTest, LeftoversOfTheWholeCommandDefendWhereTheyStandInMissionsOfTheirOwn)
+{
+    ScenRealForce* company = world.Unit(line, "Company", {500, 700}, commander);
+    ScenForcesToTasksAllocation* allocation = Allocate({1}, 0);
+    ScenOpPlan* opPlan = EnsureOpPlan(*commander);
+    ASSERT_NE(opPlan, nullptr);
+    const FPDateTime until = world.scenario->GetCurrentTime() + FPDuration::FromMinutes(300);
+    ASSERT_EQ(allocation->GetFreeCount(), 2);
+    allocation->DisposeLeftovers(until, commander, nullptr);
+
+    ASSERT_EQ(opPlan->GetMissionPlans().size(), 2U) << "one standing mission for each force left over";
+    for (ScenRealForce* left : {commander, company}) {
+        SCOPED_TRACE(left->GetName());
+        const ScenMissionPlan* standing = nullptr;
+        for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+            if (entry.Get() != nullptr && entry.Get()->GetPlanSubject() == left)
+                standing = entry.Get();
+        ASSERT_NE(standing, nullptr);
+        EXPECT_EQ(standing->GetStatus(), ScenMissionPlan::kStatusCurrent);
+        const ScenTask* mission = standing->GetMissionTask();
+        ASSERT_NE(mission, nullptr);
+        EXPECT_EQ(mission->GetType(), TaskType::kDefend);
+        EXPECT_EQ(mission->GetLocation(), left->GetLocation());
+        EXPECT_EQ(mission->GetEndTime(), until);
+        EXPECT_TRUE(standing->GetTotalForceGroup()->ContainsForce(left));
+        ASSERT_NE(standing->GetObjectiveTask(), nullptr);
+        EXPECT_EQ(standing->GetObjectiveTask()->GetType(), TaskType::kDefend);
+    }
+    // The company is not in the headquarters' own standing mission.
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+        if (entry.Get() != nullptr && entry.Get()->GetPlanSubject() == commander)
+            EXPECT_FALSE(entry.Get()->GetTotalForceGroup()->ContainsForce(company));
+    allocation->Delete();
+}
+
+// A headquarters without an operation plan has no staff to plan for its
+// leftovers: they keep what they have.
+TEST_F(ScenForcesToTasksAllocationTest, LeftoversOfAHeadquartersWithoutAPlanKeepWhatTheyHave)
+{
+    world.Unit(line, "Company", {500, 700}, commander);
+    ScenForcesToTasksAllocation* allocation = Allocate({1}, 0);
+    ASSERT_EQ(commander->GetOpPlan(), nullptr);
+    allocation->DisposeLeftovers(world.scenario->GetCurrentTime(), commander, nullptr);
+    EXPECT_EQ(commander->GetOpPlan(), nullptr);
+    EXPECT_EQ(allocation->GetFreeCount(), 2);
+    allocation->Delete();
 }
 } // namespace

@@ -122,6 +122,61 @@ TEST_F(GameTaskTest, SettingTheSingleWaypointAgainLeavesTheTaskClean)
     EXPECT_EQ(task.GetChangeLevel(), GameTask::kLevelReplan);
 }
 
+TEST_F(GameTaskTest, ApplyingStampsANewRevisionThatOnlyATimingChangeLeavesUncommitted)
+{
+    GameTask& order = world.Order(world.b, GameTask::kTypeMove, {3000, 3000});
+    auto* scenTask = new ScenTask();
+    world.fixture.database->AddObject(scenTask);
+    auto* group = new ScenForceGroup();
+    world.fixture.database->AddObject(group);
+    scenTask->SetForceGroup(group);
+    order.ApplyToScenTask(*scenTask);
+    const std::int32_t first = scenTask->GetRevision();
+    EXPECT_EQ(scenTask->GetCommittedRevision(), first);
+    EXPECT_EQ(scenTask->GetTimestamp(), world.fixture.scenario->GetCurrentTime());
+    // The staff has taken the order up.
+    scenTask->SetPlannerValue(0);
+
+    struct Step
+    {
+        const char* name;
+        void (*edit)(GameTask&, FPDateTime);
+        std::int32_t level;
+        bool committed;
+    };
+    const Step steps[] = {
+        {"a later end", [](GameTask& t, FPDateTime end) { t.SetEndTime(end, true); }, GameTask::kLevelTimes, false},
+        {"a moved point", [](GameTask& t, FPDateTime) { t.MoveWaypoint({3400, 3000}, 0); }, GameTask::kLevelReplan,
+         true},
+        {"a new frontage", [](GameTask& t, FPDateTime) { t.SetFrontage(800, true); }, GameTask::kLevelFormation,
+         true},
+        {"a new priority", [](GameTask& t, FPDateTime) { t.SetPriority(CPodFloat(2), true); },
+         GameTask::kLevelValues, true},
+    };
+    std::int32_t revision = first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::int32_t committedBefore = scenTask->GetCommittedRevision();
+        step.edit(order, End() - FPDuration::FromMinutes(30));
+        order.ApplyToScenTask(*scenTask);
+        EXPECT_EQ(scenTask->GetRevision(), ++revision);
+        EXPECT_EQ(scenTask->GetCommittedRevision(), step.committed ? revision : committedBefore);
+        EXPECT_EQ(scenTask->GetPlannerValue(), step.level);
+        scenTask->SetPlannerValue(0);
+    }
+
+    // A change the staff has not taken up yet is not lost under the next: a
+    // new route type, then a new formation sent after it, needs both.
+    order.SetRouteType(1, true);
+    order.ApplyToScenTask(*scenTask);
+    order.SetFrontage(600, true);
+    order.ApplyToScenTask(*scenTask);
+    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelRouteThenFormation);
+    order.MoveWaypoint({3600, 3000}, 0);
+    order.ApplyToScenTask(*scenTask);
+    EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelReplan);
+}
+
 TEST_F(GameTaskTest, TheCopyForSendingKeepsTheMarksAndNotTheAnimation)
 {
     GameTask& task = world.Order(world.a, GameTask::kTypeAttack, {4000, 4000});

@@ -3,6 +3,8 @@
 #include "app/ScenarioDocument.h"
 #include "content/ContentError.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
+#include "estab/EstabNation.h"
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabService.h"
 #include "events/ScenDailyAirEvent.h"
@@ -475,6 +477,41 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
 
 // The valley's weather: one region of the scenario's days as the source
 // gives them, played as they stand.
+// The chooser and the set-up name the sides as the establishment does (the
+// drop-downs read "Western Allies"): the scenario's texts for the player, its
+// description, the sides' briefings and the players' names, name them so
+// too, and never by the name of a nation the drop-downs do not show.
+TEST_F(ContentBuilderTest, TheSamplesTextsNameTheSidesAsTheSetUpDoes)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    std::vector<std::string> sides;
+    std::vector<std::string> texts = {scenario->GetBriefing()};
+    for (std::int32_t index = 0; index < scenario->GetSideCount(); ++index) {
+        sides.push_back(scenario->GetSide(index)->GetName());
+        texts.push_back(scenario->GetSide(index)->GetBriefing());
+    }
+    for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        texts.push_back(it.Current()->GetName());
+    for (CPodObjectIterator<ScenComputerPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        texts.push_back(it.Current()->GetName());
+    for (const std::string& side : sides)
+        EXPECT_NE(scenario->GetBriefing().find(side), std::string::npos) << side << " in: " << scenario->GetBriefing();
+    int nations = 0;
+    for (CPodObjectIterator<EstabNation> it(document.GetEstabDatabase()); !it.AtEnd(); it.Next()) {
+        const std::string nation = it.Current()->GetName();
+        ++nations;
+        if (std::find(sides.begin(), sides.end(), nation) != sides.end())
+            continue;
+        for (const std::string& text : texts)
+            EXPECT_EQ(text.find(nation), std::string::npos) << nation << " in: " << text;
+    }
+    EXPECT_EQ(nations, 2);
+}
+
 TEST_F(ContentBuilderTest, TheSamplesWeatherIsOneRegionOfItsDays)
 {
     const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
@@ -680,6 +717,93 @@ TEST_F(ContentBuilderTest, TheSamplesLateUnitsAreTheirSidesScheduleOfReinforceme
             EXPECT_EQ(reinforcement->GetLatestArrival(), when);
             EXPECT_EQ(reinforcement->GetEvent(), nullptr);
         }
+    }
+}
+
+// An establishment may describe its formations: how each spreads its men
+// and gives and takes fire by sector. The game then sizes formations by
+// them; a record of no type the units take up, or two of one, is refused.
+TEST_F(ContentBuilderTest, AnEstablishmentMayDescribeItsFormations)
+{
+    const std::string sector = R"({ "fire": 1.0, "exposure": 0.8, "level": 0 })";
+    const std::string flank = R"({ "fire": 0.4, "exposure": 1.2, "level": 2 })";
+    const std::string formations = R"("formations": [
+        { "type": "Road Column", "factor": 0.9, "frontagePerMan": 1, "depthPerMan": 5,
+          "sectors": [ )" + sector + ", " + flank + ", " + flank + ", " + flank + R"( ] },
+        { "type": "Line", "factor": 0.5, "frontagePerMan": 4.5, "depthPerMan": 1.5,
+          "sectors": [ )" + sector + ", " + flank + ", " + flank + ", " + flank + R"( ] } ],
+      "sides": [)";
+    const std::filesystem::path path = Source() / ContentBuilder::kEstabSource;
+    const std::string sample = ReadText(path);
+    const auto withFormations = [&](const std::string& find, const std::string& replace) {
+        std::string text = formations;
+        if (!find.empty())
+            text.replace(text.find(find), find.size(), replace);
+        std::string estab = sample;
+        estab.replace(estab.find("\"sides\": ["), std::string("\"sides\": [").size(), text);
+        WriteText(path, estab);
+    };
+
+    withFormations("", "");
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    const EstabFormationEffects* line = scenario->GetFormationEffects(kEstabFormationLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetFrontagePerMan(), CPodFloat(4.5));
+    EXPECT_EQ(line->GetDepthPerMan(), CPodFloat(1.5));
+    EXPECT_EQ(line->GetStoredFactor(), CPodFloat(0.5));
+    EXPECT_EQ(line->GetFiringFactor(0), CPodFloat(1.0));
+    EXPECT_EQ(line->GetExposureFactor(3), CPodFloat(1.2));
+    EXPECT_EQ(line->GetSectorLevel(0), 0);
+    EXPECT_EQ(line->GetSectorLevel(1), 2);
+    // A line of 150 men, loosely spaced: 405 m wide, 135 m deep.
+    EXPECT_EQ(line->GetFrontage(150, false).ToInt(), 405);
+    EXPECT_EQ(line->GetDepth(150, false).ToInt(), 134);
+    EXPECT_EQ(scenario->GetFormationEffects(kEstabFormationUnspecified),
+              scenario->GetFormationEffects(kEstabFormationRoadColumn))
+        << "the open formation is sized as a road column";
+    EXPECT_EQ(scenario->GetFormationEffects(kEstabFormationVee), nullptr) << "what is not described has no size";
+
+    struct Case
+    {
+        const char* find;
+        const char* replace;
+        const char* message;
+    } const cases[] = {
+        {"\"type\": \"Line\"", "\"type\": \"Road Column\"",
+         "estab.json: formations[1].type: a second record of this formation"},
+        {"\"type\": \"Line\"", "\"type\": \"Unspecified\"",
+         "estab.json: formations[1].type: \"Unspecified\" is not one of: Mob, Road Column,"},
+        {"\"frontagePerMan\": 1,", "\"frontagePerMan\": 0,", "estab.json: formations[0].frontagePerMan: 0 is outside"},
+        {"\"level\": 0 }, ", "\"level\": 3 }, ", "estab.json: formations[0].sectors[0].level: 3 is outside 0..2"},
+        {"\"exposure\": 0.8", "\"exposure\": -1", "estab.json: formations[0].sectors[0].exposure: -1 is outside"},
+        {"\"depthPerMan\": 5,", "\"depthPerMan\": 5, \"width\": 3,", "estab.json: formations[0].width: unknown field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        withFormations(c.find, c.replace);
+        try {
+            ContentBuilder::Build(Source(), Root());
+            ADD_FAILURE() << "built";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+    // Four sectors, no fewer.
+    std::string estab = sample;
+    std::string three = formations;
+    three.replace(three.find(sector + ", "), sector.size() + 2, "");
+    estab.replace(estab.find("\"sides\": ["), std::string("\"sides\": [").size(), three);
+    WriteText(path, estab);
+    try {
+        ContentBuilder::Build(Source(), Root());
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("estab.json: formations[0].sectors: has 3"), std::string::npos)
+            << error.what();
     }
 }
 

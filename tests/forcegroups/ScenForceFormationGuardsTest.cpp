@@ -420,3 +420,37 @@ TEST_F(ScenForceFormationGuardsTest, InSituSubGroupsPointFromTheLocationToWhereT
     EXPECT_EQ(SubGroupOf(slots[2]).GetOffset().distance, 0) << "a Mob places no guards";
 }
 } // namespace
+
+namespace
+{
+// How far a guard reaches ahead of its reference point is where its head
+// stands along its depth: deep in a Vee behind two line companies, less
+// deep with a base among them, and measured without that base when the task
+// leaves supply units out. A lone unit stands half-way.
+TEST_F(ScenForceFormationGuardsTest, AGuardReachesAheadAsFarAsItsHeadStandsBackInItsFormation)
+{
+    ScenRealForce* hq = world.NewUnit(world.hqEstab, "Battalion HQ", 40);
+    ScenRealForce* first = world.NewUnit(world.builder.GetInfantryBattalion(), "A Company", 180);
+    ScenRealForce* second = world.NewUnit(world.builder.GetInfantryBattalion(), "B Company", 180);
+    ScenRealForce* base = world.NewUnit(world.baseEstab, "Supply Base", 200);
+    ScenRealForce* lone = world.NewUnit(world.builder.GetInfantryBattalion(), "C Company", 180);
+    Start(kScenFormationVee, false);
+    ScenFormationSubGroup* companies = world.NewSubGroup(formation, Role::kRoleCentreGuard, hq, {first, second});
+    ScenFormationSubGroup* supplied = world.NewSubGroup(formation, Role::kRoleLeftGuard, hq, {first, second, base});
+    ScenFormationSubGroup* alone = world.NewSubGroup(formation, Role::kRoleRightGuard, lone);
+    constexpr std::int32_t kDepth = 1000;
+    const auto extent = [](ScenForceGroup& group, bool exclude) {
+        return ScenForceFormation::EstimateGuardExtent(group, kScenFormationVee, kDepth, TaskType::kDefend, exclude);
+    };
+    // An HQ over two line companies stands 0.93 of the way back.
+    EXPECT_NEAR(extent(*companies, false), 930, 1);
+    // A base among them: 0.7; left out, the two companies alone again.
+    EXPECT_NEAR(extent(*supplied, false), 700, 1);
+    EXPECT_NEAR(extent(*supplied, true), 930, 1);
+    EXPECT_TRUE(supplied->ContainsForce(base)) << "the guard itself keeps its base";
+    EXPECT_EQ(extent(*alone, false), kDepth / 2);
+    // A head off the map reaches nowhere.
+    hq->SetStatus(kScenForceReinforcement);
+    EXPECT_EQ(extent(*companies, false), 0);
+}
+} // namespace

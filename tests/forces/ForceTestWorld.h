@@ -14,6 +14,8 @@
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabSampleBuilder.h"
 #include "forces/ScenRealForce.h"
+#include "forces/ScenUnitAmmo.h"
+#include "forces/ScenUnitEquipment.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
@@ -113,6 +115,27 @@ public:
         if (personnel != 0)
             unit->SetPersonnel(personnel);
         return unit;
+    }
+
+    // Gives the unit everything its establishment lists, as the check of a
+    // scenario's units at the start gives it: its weapons and vehicles with
+    // the firepower they make, its ammunition, fuel and basics.
+    static void EquipAsEstablished(ScenRealForce& unit)
+    {
+        const EstabForce* estab = unit.GetEstab();
+        if (estab == nullptr)
+            return;
+        CPodVector<ScenUnitEquipment> equipment;
+        for (const EstabUnitEquipment& item : estab->GetEquipmentList())
+            equipment.emplace_back(item.GetEquipment(), item.GetCount());
+        unit.SetEquipment(equipment);
+        CPodVector<ScenUnitAmmo> ammo;
+        for (const EstabUnitAmmo& item : estab->GetAmmoList())
+            ammo.emplace_back(item.GetAmmo(), item.GetQuantity());
+        unit.SetAmmo(ammo);
+        unit.SetFuelQuantity(estab->GetFuelNeed());
+        unit.SetBasicsQuantity(estab->GetBasicSupplyNeed());
+        unit.RecomputeEquipment();
     }
 
     // Writes the scenario database at the data version and opens it again.

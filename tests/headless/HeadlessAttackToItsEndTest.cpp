@@ -4,11 +4,12 @@
 // the ground before it before the order comes down. The company's own staff
 // plans the attack and the company takes its legs up in turn; its
 // reassessments leave the battery behind as fire support once the assault
-// is under way, and the assault goes on until the company stands on the
-// village and the attack doctrine holds it taken; the company, its
-// player's, holds there for its orders. Meanwhile the 2nd Battalion delays before the ford: its
-// blocking companies, on their positions, give ground by themselves when
-// the enemy closes, and mark that they fell back. The replay sees the same.
+// is under way, holding the ground it stood on, and the assault goes on
+// until the company stands on the village and the attack doctrine holds it
+// taken; the company, its player's, then secures the village it took.
+// Meanwhile the 2nd Battalion delays before the ford: its blocking
+// companies, on their positions, give ground by themselves when the enemy
+// closes, and mark that they fell back. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -70,11 +71,13 @@ struct TakingStory
     std::vector<std::int32_t> rolesGiven;
     bool gunsInAssault = false;
     std::int32_t gunsDetachedMinute = -1;
+    Point gunsDetachedAt = FPNullPoint;
     bool gunsSupportTask = false;
+    bool gunsMovedAfterDetaching = false;
     std::int32_t achievedMinute = -1;
     std::int32_t distanceWhenAchieved = -1;
     std::int32_t distanceAtEnd = -1;
-    bool assaultHeldAtEnd = false;
+    bool securingAtEnd = false;
 
     // The delay.
     std::int32_t delayMinute = -1;
@@ -91,6 +94,8 @@ struct TakingPass
     TakingStory story;
     ScenMissionPlan* attackPlan = nullptr;
     std::vector<CPtr<ScenTask>> legs;
+    // Where the battery stood at the end of the minute before.
+    Point gunsLastMinute = FPNullPoint;
     // The first leg the company has not yet taken up.
     std::size_t nextLeg = 0;
     ScenMissionPlan* delayPlan = nullptr;
@@ -103,13 +108,17 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
     ScenRealForce* guns = HeadlessSampleFindUnit(database, kTakingGuns);
     ASSERT_NE(company, nullptr);
     ASSERT_NE(guns, nullptr);
+    const Point gunsBefore = pass.gunsLastMinute;
+    pass.gunsLastMinute = guns->GetLocation();
     // The enemy draws back from the village and the ground before it before
-    // the order comes down.
+    // the order comes down, its side knowing where they went, and holds
+    // there: nothing stands in the company's way.
     if (minute == 1)
-        HeadlessPlaceUnits(database,
-                           {"2 Anti-Tank Company", "1 Anti-Tank Company", "3 Grenadier Company", "5 Grenadier Company",
-                            "2 Grenadier Company"},
-                           Point(9600, 3000), Point(0, 150));
+        HeadlessDrawBackUnits(database,
+                              {"2 Anti-Tank Company", "1 Anti-Tank Company", "3 Grenadier Company", "5 Grenadier Company",
+                               "2 Grenadier Company", "1 Grenadier Company", "4 Heavy Weapons Company",
+                               "I Battalion HQ"},
+                              Point(9600, 3000), Point(0, 150));
     if (pass.attackPlan == nullptr) {
         ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
         if (plan == nullptr || plan->GetPlanTasks().empty())
@@ -136,17 +145,32 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
         if (HeadlessIsOnOrder(*company, *pass.legs[i])) {
             story.rolesGiven.push_back(pass.legs[i]->GetPlanTaskType());
             pass.nextLeg = i + 1;
+            // With nothing in its way the assault is short: the company
+            // looks at it soon after it goes in, as fire on it would make it.
+            if (pass.legs[i]->GetPlanTaskType() == PlanAttack::kRoleAssault)
+                TaskDoctrine::BringReassessmentForward(*company, CPodFloat(0.1));
             break;
         }
     ScenTask* assault = pass.legs.empty() ? nullptr : pass.legs.back().Get();
     if (assault == nullptr)
         return;
-    if (story.gunsDetachedMinute < 0 && story.gunsInAssault && !assault->GetForceGroup()->ContainsForce(guns)) {
+    // Once the village is secured the attack's tasks are gone, the assault
+    // with its group.
+    const bool assaultStands = assault->GetDatabase() != nullptr;
+    if (assaultStands && story.gunsDetachedMinute < 0 && story.gunsInAssault &&
+        !assault->GetForceGroup()->ContainsForce(guns)) {
         story.gunsDetachedMinute = minute;
+        story.gunsDetachedAt = guns->GetLocation();
+        // The company's reassessment lets the battery go at the place it
+        // stands then: within the minute that may come before or after the
+        // battery's last step with the assault lands.
         for (const ScenTask* support : HeadlessPlanTasksOfRole(*pass.attackPlan, kTakingSupportRole))
-            story.gunsSupportTask = story.gunsSupportTask || (support->GetForce() == guns &&
-                                                              support->GetType() == TaskType::kDefend &&
-                                                              support->GetLocation() == guns->GetLocation());
+            story.gunsSupportTask =
+                story.gunsSupportTask ||
+                (support->GetForce() == guns && support->GetType() == TaskType::kDefend &&
+                 (support->GetLocation() == guns->GetLocation() || support->GetLocation() == gunsBefore));
+    } else if (assaultStands && story.gunsDetachedMinute >= 0 && guns->GetLocation() != story.gunsDetachedAt) {
+        story.gunsMovedAfterDetaching = true;
     }
     auto* attack = dynamic_cast<TaskAttack*>(TaskDoctrine::GetDoctrine(TaskType::kAttack));
     ASSERT_NE(attack, nullptr);
@@ -156,7 +180,9 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
         story.distanceWhenAchieved = company->GetLocation().DistanceTo(kTakenVillage);
     }
     story.distanceAtEnd = company->GetLocation().DistanceTo(kTakenVillage);
-    story.assaultHeldAtEnd = HeadlessIsOnOrder(*company, *assault) && assault->GetStatus() == TaskStatus::kCurrent;
+    const ScenTask* holding = company->GetTask();
+    story.securingAtEnd = holding != nullptr && holding->GetType() == TaskType::kDefend &&
+                          holding->GetMissionPlan() == pass.attackPlan;
 }
 
 void FollowTheDelay(CPodDatabase& database, std::int32_t minute, TakingPass& pass)
@@ -235,7 +261,8 @@ TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindA
     EXPECT_EQ(story.rolesGiven, legs);
     ASSERT_TRUE(story.gunsInAssault);
     EXPECT_GT(story.gunsDetachedMinute, story.plannedMinute) << "the assault leaves its guns behind";
-    EXPECT_TRUE(story.gunsSupportTask) << "to support it from where they stand";
+    EXPECT_TRUE(story.gunsSupportTask) << "to support it from where they stood when it let them go";
+    EXPECT_FALSE(story.gunsMovedAfterDetaching) << "and they hold their ground while the assault goes on";
     ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters";
     EXPECT_EQ(story.delayReason, AbandonReason::kNotAbandoned);
     ASSERT_EQ(story.blockingAt.size(), 2U);
@@ -243,12 +270,10 @@ TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindA
     ASSERT_EQ(story.blockingAfter.size(), 2U);
     EXPECT_LT(story.blockingAfter[0].x, story.blockingAt[0].x) << "the forward position falls back westwards";
 
-    GTEST_SKIP() << "the company halts and deploys again after each step of its assault and never reaches the "
-                    "village; a blocking company that gives ground under its own staff notes no fall-back";
     ASSERT_GT(story.achievedMinute, story.gunsDetachedMinute) << "the village is taken";
     EXPECT_LT(story.distanceWhenAchieved, 300) << "with the company on it";
     EXPECT_LT(story.distanceAtEnd, 300) << "and holds it";
-    EXPECT_TRUE(story.assaultHeldAtEnd) << "under its assault until its player's orders";
+    EXPECT_TRUE(story.securingAtEnd) << "securing the village its attack took, until its player's orders";
     EXPECT_TRUE(story.fellBackNoted) << "and the company notes that it fell back";
 }
 } // namespace

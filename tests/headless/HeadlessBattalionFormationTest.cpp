@@ -1,16 +1,20 @@
 // A battalion headquarters that plans for itself: a copy of the sample
 // battle in which the 1st Battalion and its companies hold operation plans of
-// their own. An order to the battalion's headquarters lays out the
-// battalion's formation, and each company gets its place in it by orders
-// from its headquarters and moves there; the replay sees the same.
+// their own. An order to defend ground behind the line takes the battalion
+// there in column and then lays out its defence: each company gets a place
+// of its own in the formation by an order from its headquarters, moves
+// there and, once there, goes on to its next task; the replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
+#include "app/ScenarioDocument.h"
+#include "estab/EstabFormationEffects.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
 #include "planning/ScenMissionPlan.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,25 +36,79 @@
 namespace
 {
 constexpr const char* kFormationBattalion = "1st Battalion HQ";
-constexpr std::int32_t kFormationGameMinutes = 150;
+// Long enough for the march, the layout of the defence and the last company
+// to reach its place.
+constexpr std::int32_t kFormationGameMinutes = 600;
+// Places closer than this are one place.
+constexpr std::int32_t kFormationDistinctSlots = 100;
+// A company this near its place has arrived.
+constexpr std::int32_t kFormationArrived = 50;
+
+// The sample's establishment describes no formations, so that each would be
+// a point: the battalion's game is given the sizes and sector weights an
+// establishment gives them, in the live game and its replay alike. Fire and
+// exposure stay as they stand, so that only the layout changes.
+struct FormationRecord
+{
+    std::int32_t type;
+    double frontagePerMan;
+    double depthPerMan;
+    std::array<std::int32_t, EstabFormationEffects::kSectorCount> levels;
+};
+constexpr FormationRecord kFormationRecords[] = {
+    {kEstabFormationMob, 3, 3, {2, 2, 2, 2}},
+    {kEstabFormationRoadColumn, 1, 5, {1, 2, 2, 1}},
+    {kEstabFormationLine, 4.5, 1.5, {0, 2, 2, 2}},
+    {kEstabFormationSuccessiveLines, 2.5, 2.5, {0, 1, 1, 1}},
+    {kEstabFormationSquare, 3, 3, {0, 0, 0, 0}},
+    {kEstabFormationArrowhead, 3, 2.5, {0, 1, 1, 2}},
+    {kEstabFormationLeftEchelon, 3.5, 2.5, {0, 1, 1, 2}},
+    {kEstabFormationRightEchelon, 3.5, 2.5, {0, 1, 1, 2}},
+    {kEstabFormationVee, 3, 2.5, {0, 1, 1, 2}},
+    {kEstabFormationAllRoundDefense, 2.5, 2.5, {0, 0, 0, 0}},
+    {kEstabFormationInSitu, 3, 3, {1, 1, 1, 1}},
+};
+
+void FormationDescribeFormations(GameDocument& document)
+{
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    for (const FormationRecord& record : kFormationRecords) {
+        auto* effects = new EstabFormationEffects();
+        GetCurrentEstabDatabase()->AddObject(effects);
+        effects->SetFormationType(record.type);
+        effects->SetFrontagePerMan(CPodFloat(record.frontagePerMan));
+        effects->SetDepthPerMan(CPodFloat(record.depthPerMan));
+        for (std::int32_t sector = 0; sector < EstabFormationEffects::kSectorCount; ++sector) {
+            effects->SetFiringFactor(sector, CPodFloat(1));
+            effects->SetExposureFactor(sector, CPodFloat(1));
+            effects->SetSectorLevel(sector, record.levels[static_cast<std::size_t>(sector)]);
+        }
+        scenario->SetFormationEffects(record.type, effects);
+    }
+}
 
 // What one pass saw of the battalion.
 struct FormationStory
 {
     // The headquarters' own task last seen with a formation (by object ID,
-    // the same in the game and its replay) and that formation's type and
-    // the heads of its sub-groups other than the headquarters.
+    // the same in the game and its replay), that formation's type and size,
+    // and the heads of its sub-groups other than the headquarters with the
+    // places the formation gives them.
     std::int32_t taskId = -1;
     std::int32_t formationType = -1;
+    std::int32_t formationDepth = 0;
     std::vector<std::string> heads;
+    std::map<std::string, FPPoint<std::int32_t>> slots;
     // Each head: whether it holds a mission whose order is the
     // headquarters' task, and how far it stood from its slot when the order
     // reached it and at the end.
     std::map<std::string, bool> orderedByHq;
     std::map<std::string, std::int32_t> slotDistanceFirst;
     std::map<std::string, std::int32_t> slotDistanceLast;
-    // Each head: whether its own task at the end leads it to its slot.
-    std::map<std::string, bool> taskAtSlot;
+    // Each head: its own task at the end, by type and place.
+    std::map<std::string, std::int32_t> lastTaskType;
+    std::map<std::string, FPPoint<std::int32_t>> lastTaskPlace;
     bool operator==(const FormationStory&) const = default;
 };
 
@@ -109,13 +168,14 @@ protected:
         }
         settings.scenario = copy;
         settings.minutes = kFormationGameMinutes;
+        settings.beforeStart = [](GameDocument& document) { FormationDescribeFormations(document); };
         settings.plan = HeadlessPlan::Parse(
-            R"({"orders": [{"unit": "1st Battalion HQ", "task": "Defend", "waypoints": [[2600, 4300]]}]})",
+            R"({"orders": [{"unit": "1st Battalion HQ", "task": "Defend", "waypoints": [[2500, 1500]]}]})",
             "battalion.json");
     }
 };
 
-TEST_F(HeadlessBattalionFormationTest, AnOrderToTheBattalionLaysOutItsFormationAndEachCompanyMovesToItsSlot)
+TEST_F(HeadlessBattalionFormationTest, AnOrderToTheBattalionLaysOutItsFormationAndEachCompanyMovesToItsSlotAndGoesOn)
 {
     std::vector<FormationStory> stories;
     std::int32_t previous = -1;
@@ -137,6 +197,7 @@ TEST_F(HeadlessBattalionFormationTest, AnOrderToTheBattalionLaysOutItsFormationA
             story = FormationStory();
             story.taskId = task->GetObjectID();
             story.formationType = formation->GetType();
+            story.formationDepth = formation->GetDepth();
             for (const CPodIDPtr<ScenFormationSubGroup>& entry : formation->GetSubGroupIterator())
                 if (const ScenFormationSubGroup* sub = entry.Get(); sub != nullptr && sub->GetHead() != hq)
                     story.heads.push_back(sub->GetHead()->GetName());
@@ -151,12 +212,15 @@ TEST_F(HeadlessBattalionFormationTest, AnOrderToTheBattalionLaysOutItsFormationA
             story.orderedByHq[name] = story.orderedByHq[name] || ordered;
             if (!ordered)
                 continue;
-            const std::int32_t distance = head->GetLocation().DistanceTo(FormationSlotOf(*task, *sub));
+            const FPPoint<std::int32_t> slot = FormationSlotOf(*task, *sub);
+            story.slots[name] = slot;
+            const std::int32_t distance = head->GetLocation().DistanceTo(slot);
             if (!story.slotDistanceFirst.contains(name))
                 story.slotDistanceFirst[name] = distance;
             story.slotDistanceLast[name] = distance;
             const ScenTask* own = head->GetTask();
-            story.taskAtSlot[name] = own != nullptr && own->GetLocation() == FormationSlotOf(*task, *sub);
+            story.lastTaskType[name] = own != nullptr ? own->GetType() : -1;
+            story.lastTaskPlace[name] = own != nullptr ? own->GetLocation() : FPNullPoint;
         }
     };
     HeadlessGame::Summary summary;
@@ -166,13 +230,23 @@ TEST_F(HeadlessBattalionFormationTest, AnOrderToTheBattalionLaysOutItsFormationA
     EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
     const FormationStory& story = stories[0];
     EXPECT_GE(story.formationType, 0) << "the headquarters' task was laid out";
+    EXPECT_NE(story.formationType, kScenFormationRoadColumn) << "the defence, not the march, is laid out last";
+    EXPECT_GT(story.formationDepth, kFormationDistinctSlots) << "the formation has a depth";
     ASSERT_GE(story.heads.size(), 2U);
+    for (std::size_t i = 0; i < story.heads.size(); ++i)
+        for (std::size_t j = i + 1; j < story.heads.size(); ++j)
+            EXPECT_GE(story.slots.at(story.heads[i]).DistanceTo(story.slots.at(story.heads[j])), kFormationDistinctSlots)
+                << story.heads[i] << " and " << story.heads[j] << " have places of their own";
     for (const std::string& name : story.heads) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(story.orderedByHq.at(name)) << "the company's orders came from its headquarters";
         ASSERT_TRUE(story.slotDistanceFirst.contains(name));
-        EXPECT_TRUE(story.taskAtSlot.at(name)) << "its own task takes it to its slot";
-        EXPECT_LT(story.slotDistanceLast.at(name), story.slotDistanceFirst.at(name)) << "it moved toward its slot";
+        EXPECT_GT(story.slotDistanceFirst.at(name), kFormationArrived) << "it had to move to its place";
+        EXPECT_LE(story.slotDistanceLast.at(name), kFormationArrived) << "it reached its place";
+        // There it went on from the move that took it there to its task in
+        // the defence, at its place.
+        EXPECT_NE(story.lastTaskType.at(name), TaskType::kMove);
+        EXPECT_LE(story.lastTaskPlace.at(name).DistanceTo(story.slots.at(name)), kFormationArrived);
     }
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -92,7 +93,7 @@ using HeadlessDefendMissionTest = HeadlessSampleTest;
 
 TEST_F(HeadlessDefendMissionTest, ABattalionOrderedToDefendTheTownMovesThereDefendsAndDigsIn)
 {
-    settings.minutes = 480;
+    settings.minutes = 660;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "3rd Battalion HQ", "task": "Defend", "waypoints": [[2900, 4500]]}]})",
         "defend.json");
@@ -121,8 +122,15 @@ TEST_F(HeadlessDefendMissionTest, ABattalionOrderedToDefendTheTownMovesThereDefe
             ScenMissionPlan* plan = DefendMissionFor(database, *hq, *dry, *order);
             story.firstReason =
                 PlanDoctrine::GetDoctrineForTask(*order)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
-            const ScenTask* move = plan->FindTaskByType(TaskType::kMove, true);
-            story.firstIsCoreMove = plan->CountPlanTasks() == 1 && move != nullptr && move->GetForce() == hq &&
+            // The staff's own tasks belong to the plan without being listed
+            // among the tasks it hands out.
+            std::vector<const ScenTask*> made;
+            for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
+                if (const ScenTask* task = it.Current();
+                    task != nullptr && task != order && task->GetMissionPlan() == plan)
+                    made.push_back(task);
+            const ScenTask* move = made.size() == 1 && made[0]->GetType() == TaskType::kMove ? made[0] : nullptr;
+            story.firstIsCoreMove = plan->CountPlanTasks() == 0 && move != nullptr && move->GetForce() == hq &&
                                     move->GetLocation() == order->GetLocation() &&
                                     !move->GetForceGroup()->ContainsForce(dry) &&
                                     move->GetEndTime() <= order->GetEndTime();

@@ -1,9 +1,12 @@
-// A computer unit gives up the mission its headquarters gave it when it
-// falls back under fire and defends where it stands: the news reaches the
+// A computer unit gives up the task its headquarters gave it when it falls
+// back under fire and defends where it stands: the news reaches the
 // headquarters after the unit commander's delay, not before, and the
-// headquarters acts on it then. The game is a copy of the sample battle whose computer side fights
-// by its own headquarters' plans (side tasks for the river and the ridge, an
-// operation plan for every unit); the replay sees the same.
+// headquarters acts on it then, turning the task into a defence of the
+// unit's own where it stands and sending it down as the unit's new order.
+// The game is a copy of the sample whose computer regiment attacks across
+// the ford by a side task of its own, the companies marching to the attack
+// on tasks of the regiment's plan; the player's field batteries shell three
+// of them on the way. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -31,25 +34,18 @@
 
 namespace
 {
-const std::filesystem::path kMissionEndSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::int32_t kMissionEndComputer = 1;
 constexpr const char* kMissionEndTopHq = "Varn Regiment HQ";
-constexpr std::int32_t kMissionEndGameMinutes = 4 * 60;
+constexpr std::int32_t kMissionEndGameMinutes = 90;
 // "too risky": a unit falling back to defend gives its mission up for it.
 constexpr std::int32_t kMissionEndReason = 16;
-
-struct MissionEndOrder
-{
-    std::int32_t type;
-    FPPoint<std::int32_t> at;
-    double priority;
-};
-// The river at the road bridge and at the ford, and the ridge beyond.
-const MissionEndOrder kMissionEndOrders[] = {
-    {TaskType::kDefend, {5300, 4000}, 3.0},
-    {TaskType::kDefend, {5500, 6500}, 2.0},
-    {TaskType::kHold, {8200, 2000}, 2.0},
-};
+// The attack across the ford into the 2nd Battalion's ground.
+constexpr FPPoint<std::int32_t> kMissionEndObjective(3700, 5600);
+constexpr double kMissionEndPriority = 4.0;
+constexpr std::int32_t kMissionEndIndependentDefend = 17;
+// The defence is where the unit stood when the news came; it may have moved
+// on a little before the seam looks.
+constexpr std::int32_t kMissionEndNear = 300;
 
 // What one pass saw; minutes from the game's start, -1 when never.
 struct MissionEndStory
@@ -66,14 +62,22 @@ struct MissionEndStory
     std::int32_t reason = -1;
     bool toTheHeadquarters = false;
     // The first minute the news is gone and the first minute the order the
-    // unit gave up is no longer as it was.
+    // unit gave up is no longer as it was; what the order is then, and how
+    // far from the unit it sends it.
     std::int32_t newsGoneAt = -1;
     std::int32_t orderChangedAt = -1;
+    std::int32_t orderTypeAfter = -1;
+    std::int32_t orderRoleAfter = -1;
+    std::int32_t orderDistance = -1;
+    // The first minute the unit's own staff carries out the changed order:
+    // its task belongs to a Current mission made from it; that task's type.
+    std::int32_t newTaskAt = -1;
+    std::int32_t newTaskType = -1;
     bool operator==(const MissionEndStory&) const = default;
 };
 
-// The unit's Current mission that its superior ordered, the order being
-// a task of one of the superior's own mission plans; null when it has none.
+// The unit's Current mission made from a task of its superior's own plan,
+// the superior carrying that plan out itself; null when it has none.
 ScenMissionPlan* MissionEndOrderedMission(ScenRealForce& unit)
 {
     ScenRealForce* superior = unit.GetSuperior();
@@ -83,9 +87,10 @@ ScenMissionPlan* MissionEndOrderedMission(ScenRealForce& unit)
     for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
         ScenMissionPlan* plan = entry.Get();
         const ScenTask* order = plan != nullptr ? plan->GetBossTask() : nullptr;
+        const ScenMissionPlan* ordering = order != nullptr ? order->GetMissionPlan() : nullptr;
         if (order != nullptr && plan->GetStatus() == ScenMissionPlan::kStatusCurrent && order->GetForce() == &unit &&
-            order->GetAssigner() == superior && order->GetMissionPlan() != nullptr &&
-            superior->GetOpPlan()->ContainsMissionPlan(order->GetMissionPlan()))
+            order->GetAssigner() == superior && ordering != nullptr &&
+            superior->GetOpPlan()->ContainsMissionPlan(ordering) && ordering->GetPlanSubject() == superior)
             return plan;
     }
     return nullptr;
@@ -109,25 +114,23 @@ protected:
             CPodDatabase& database = document.GetScenarioDatabase();
             ScenRealForce* top = HeadlessSampleFindUnit(database, kMissionEndTopHq);
             ASSERT_NE(top, nullptr);
-            for (const MissionEndOrder& order : kMissionEndOrders) {
-                auto* task = new ScenTask();
-                database.AddObject(task);
-                auto* group = new ScenForceGroup();
-                database.AddObject(group);
-                group->SetRootForce(top);
-                task->SetForceGroup(group);
-                task->SetForce(top);
-                task->SetType(order.type);
-                task->SetTaskClass(TaskClass::kSideTask);
-                task->SetLocation(order.at);
-                task->SetPriority(CPodFloat(order.priority));
-                task->SetStart(scenario->GetStartTime());
-                task->SetHHour(scenario->GetStartTime());
-                task->SetStartAtTime(scenario->GetStartTime());
-                task->SetEnd(scenario->GetEndTime());
-                task->SetStatus(TaskStatus::kCurrent);
-                side->AddSideTask(task);
-            }
+            auto* task = new ScenTask();
+            database.AddObject(task);
+            auto* group = new ScenForceGroup();
+            database.AddObject(group);
+            group->SetRootForce(top);
+            task->SetForceGroup(group);
+            task->SetForce(top);
+            task->SetType(TaskType::kAttack);
+            task->SetTaskClass(TaskClass::kSideTask);
+            task->SetLocation(kMissionEndObjective);
+            task->SetPriority(CPodFloat(kMissionEndPriority));
+            task->SetStart(scenario->GetStartTime());
+            task->SetHHour(scenario->GetStartTime());
+            task->SetStartAtTime(scenario->GetStartTime());
+            task->SetEnd(scenario->GetEndTime());
+            task->SetStatus(TaskStatus::kCurrent);
+            side->AddSideTask(task);
             for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(database)) {
                 if (unit->GetSide() != side || unit->GetOpPlan() != nullptr)
                     continue;
@@ -143,7 +146,13 @@ protected:
             ASSERT_TRUE(document.Save());
         }
         settings.scenario = copy;
-        settings.plan = HeadlessPlan::Load(kMissionEndSampleSource / "battle.json");
+        settings.plan = HeadlessPlan::Parse(
+            R"({"orders": [
+                  {"unit": "Brigade Supply Base", "task": "Defend", "waypoints": [[300, 4000]]},
+                  {"unit": "1st Field Battery", "task": "Bombard", "target": "5 Grenadier Company"},
+                  {"unit": "2nd Field Battery", "task": "Bombard", "target": "6 Grenadier Company"},
+                  {"unit": "3rd Field Battery", "task": "Bombard", "target": "2 Armour Company"}]})",
+            "plan.json");
         settings.minutes = kMissionEndGameMinutes;
     }
 };
@@ -151,10 +160,11 @@ protected:
 // The first unit of the computer's side (in the database's order) seen
 // giving ground while it holds a mission its headquarters ordered falls back
 // to defend: the test stands in for the chance its doctrine's fall-back
-// check draws for a shaken unit giving way, and takes the fall back that
-// check would then make. From then on it follows the news.
+// check draws for a shaken unit giving way (in the games looked at it never
+// fell for a company on such a task), and takes the fall back that check
+// would then make. From then on it follows the news.
 void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32_t minute, std::int32_t& eventID,
-                      std::int32_t& orderID, std::int32_t& orderRevision)
+                      std::int32_t& orderID, std::int32_t& orderRevision, std::string& unitName)
 {
     CPodDatabase& database = *scenario.GetDatabase();
     if (story.gaveUpAt < 0) {
@@ -167,6 +177,7 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
             if (mission == nullptr || task == nullptr || task->GetMissionPlan() != mission)
                 continue;
             const ScenTask* order = mission->GetBossTask();
+            unitName = unit->GetName();
             story.unit = unit->GetName();
             story.headquarters = unit->GetSuperior()->GetName();
             story.gaveUpAt = minute;
@@ -192,20 +203,33 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
     }
     if (story.newsGoneAt < 0 && database.GetObject(ScenAbandonMissionEvent::GetStaticClassID(), eventID) == nullptr)
         story.newsGoneAt = minute;
-    if (story.orderChangedAt < 0) {
-        const auto* order = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), orderID));
-        if (order == nullptr || order->GetRevision() != orderRevision)
-            story.orderChangedAt = minute;
+    const auto* order = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), orderID));
+    const ScenRealForce* unit = HeadlessSampleFindUnit(database, unitName);
+    if (story.orderChangedAt < 0 && (order == nullptr || order->GetRevision() != orderRevision)) {
+        story.orderChangedAt = minute;
+        if (order != nullptr && unit != nullptr) {
+            story.orderTypeAfter = order->GetType();
+            story.orderRoleAfter = order->GetPlanTaskType();
+            story.orderDistance = order->GetLocation().DistanceTo(unit->GetLocation());
+        }
+    }
+    if (story.newTaskAt < 0 && order != nullptr && unit != nullptr && unit->GetTask() != nullptr) {
+        const ScenMissionPlan* plan = unit->GetTask()->GetMissionPlan();
+        if (plan != nullptr && plan->GetBossTask() == order && plan->GetStatus() == ScenMissionPlan::kStatusCurrent) {
+            story.newTaskAt = minute;
+            story.newTaskType = unit->GetTask()->GetType();
+        }
     }
 }
 
-TEST_F(HeadlessMissionEndTest, AUnitFallingBackGivesUpItsMissionAndItsHeadquartersHearsAfterTheCommandersDelay)
+TEST_F(HeadlessMissionEndTest, AUnitFallingBackIsGivenADefenceOfItsOwnByItsHeadquartersAfterTheCommandersDelay)
 {
     std::vector<MissionEndStory> passes;
     std::int32_t previous = -1;
     std::int32_t eventID = 0;
     std::int32_t orderID = 0;
     std::int32_t orderRevision = 0;
+    std::string unitName;
     settings.afterMinute = [&](ScenScenario& scenario) {
         const auto minute =
             static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
@@ -213,7 +237,7 @@ TEST_F(HeadlessMissionEndTest, AUnitFallingBackGivesUpItsMissionAndItsHeadquarte
         if (passes.empty() || minute < previous)
             passes.emplace_back();
         previous = minute;
-        MissionEndFollow(scenario, passes.back(), minute, eventID, orderID, orderRevision);
+        MissionEndFollow(scenario, passes.back(), minute, eventID, orderID, orderRevision, unitName);
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -235,5 +259,13 @@ TEST_F(HeadlessMissionEndTest, AUnitFallingBackGivesUpItsMissionAndItsHeadquarte
     // minute on; until then the headquarters' order stands as it was.
     EXPECT_EQ(story.newsGoneAt, story.gaveUpAt + story.delay + 1);
     EXPECT_EQ(story.orderChangedAt, story.newsGoneAt) << "the headquarters acts on the news when it comes";
+    // The attack goes on without the unit: its task becomes a defence of its
+    // own where the unit stands, which the unit's staff then carries out.
+    EXPECT_EQ(story.orderTypeAfter, TaskType::kDefend);
+    EXPECT_EQ(story.orderRoleAfter, kMissionEndIndependentDefend);
+    EXPECT_GE(story.orderDistance, 0);
+    EXPECT_LE(story.orderDistance, kMissionEndNear);
+    EXPECT_GT(story.newTaskAt, story.orderChangedAt) << "the order goes down after the orders delay";
+    EXPECT_EQ(story.newTaskType, TaskType::kDefend);
 }
 } // namespace

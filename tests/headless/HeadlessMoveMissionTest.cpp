@@ -20,6 +20,7 @@
 #include "plandoctrine/PlanMove.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
@@ -41,6 +42,8 @@ constexpr const char* kMoveHq = "1st Battalion HQ";
 // The battalion's support company, given a bridging train and sappers' skill
 // where the fixture needs engineers.
 constexpr const char* kMoveSappers = "1st Support Company";
+// Field guns that reach well beyond the river.
+constexpr const char* kMoveGuns = "1st Field Battery";
 constexpr Point kRoadBridge(4800, 4000);
 constexpr Point kFarBank(5600, 4000);
 constexpr std::int32_t kRoleInitialInterimMove = 25;
@@ -51,6 +54,7 @@ constexpr std::int32_t kRoleMove = 23;
 constexpr std::int32_t kRoleIndependentMove = 33;
 constexpr std::int32_t kRoleReachableDefend = 32;
 constexpr std::int32_t kRoleUnreachableDefend = 31;
+constexpr std::int32_t kRoleFirebase = 0;
 
 class HeadlessMoveMissionTest : public HeadlessSampleTest
 {
@@ -174,7 +178,9 @@ TEST_F(HeadlessMoveMissionTest, OverTheRoadBridgeEachGroupMovesAndTheMissionEnds
         EXPECT_EQ(task->GetType(), TaskType::kMove);
         EXPECT_EQ(task->GetPlanTaskType(), task->GetForce() == hq ? kRoleMove : kRoleIndependentMove);
         EXPECT_EQ(task->GetLocation(), kFarBank);
-        EXPECT_TRUE(task->HasRoute());
+        // A route of its own, from where its group stands.
+        ASSERT_TRUE(task->HasRoute());
+        EXPECT_EQ(task->GetRoutePoints().front(), task->GetForce()->GetLocation());
         lastArrival = std::max(lastArrival, task->GetEndTime());
     }
     // Every unit of the battalion is in exactly one sub-task.
@@ -290,8 +296,13 @@ TEST_F(HeadlessMoveMissionTest, ASubjectOnItsDestinationDefendsThereAndKeepsTheD
     ScenTask* order = Order(hq->GetLocation(), 600);
     ScenMissionPlan* plan = Plan(*order);
     EXPECT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
-    EXPECT_NE(plan->FindTaskByType(TaskType::kDefend, true), nullptr);
-    EXPECT_EQ(plan->FindTaskByType(TaskType::kMove, true), nullptr);
+    // The staff's own tasks belong to the plan without being listed among
+    // the tasks it hands out.
+    std::vector<std::int32_t> made;
+    for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
+        if (const ScenTask* task = it.Current(); task != nullptr && task != order && task->GetMissionPlan() == plan)
+            made.push_back(task->GetType());
+    EXPECT_EQ(made, std::vector<std::int32_t>{TaskType::kDefend});
     EXPECT_EQ(plan->GetPendingMissionTask(), order);
 }
 
@@ -357,6 +368,52 @@ TEST_F(HeadlessMoveMissionTest, AWaitingPointForACrossingOffTheRouteIsTakenTowar
     const Point wait = PlanMove::FindCrossingWaitPoint(rest, ford, route);
     ASSERT_NE(wait, FPNullPoint);
     EXPECT_TRUE(wait.IsWithinDistance(ford, 2000));
+}
+
+// ----- Support of the main group -----
+
+// The battalion given a field battery of its own: the long-range guns go to a
+// firing position of their own when the mission asks for it, and otherwise
+// march with the companies.
+TEST_F(HeadlessMoveMissionTest, TheFieldGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksForIt)
+{
+    ScenRealForce* battery = HeadlessSampleFindUnit(*database, kMoveGuns);
+    ASSERT_NE(battery, nullptr);
+    // Brought up behind the battalion, within reach of the far bank.
+    battery->SetLocation({2600, 3800});
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        ScenTask* order = Order(kFarBank, 600);
+        order->SetMainGroupTaskFlag(asked);
+        // The guns cover the far bank itself.
+        order->SetDirectArtySupportFlag(true);
+        ScenMissionPlan* plan = Plan(*order);
+        plan->GetCoreForceGroup()->SetRootForceAndSubordinates(hq);
+        ScenForceGroup guns;
+        guns.SetRootForce(battery);
+        for (ScenForceGroup* group : {order->GetForceGroup(), plan->GetMainForceGroup(), plan->GetTotalForceGroup()}) {
+            group->InsertGroupUnder(hq, guns);
+            group->ResetValues();
+        }
+        ASSERT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+
+        // A firebase stands apart from the move, in the plan's second list.
+        ScenTask* firebase = nullptr;
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetSecondExtraTasks())
+            if (entry.Get() != nullptr && entry.Get()->GetPlanTaskType() == kRoleFirebase)
+                firebase = entry.Get();
+        ASSERT_EQ(firebase != nullptr, asked);
+        bool marching = false;
+        for (ScenTask* task : SubTasks(*plan))
+            if (task->GetType() == TaskType::kMove && task->GetForceGroup()->ContainsForce(battery))
+                marching = true;
+        EXPECT_EQ(marching, !asked);
+        if (!asked)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_FALSE(plan->GetMainForceGroup()->ContainsForce(battery)) << "the guns have left the main group";
+    }
 }
 
 // ----- Route and travel time -----
@@ -586,8 +643,37 @@ struct MoveStory
     Point hqAt = FPNullPoint;
     Point hqStartedAt = FPNullPoint;
     Point firstStageAt = FPNullPoint;
+    // Each company of a sub-task's group: the sub-task, where it goes,
+    // where the company stood when the plan was made and stands now, and
+    // whether its own staff took the sub-task up as its orders.
+    struct Company
+    {
+        std::string name;
+        std::int32_t subTaskID = 0;
+        Point goal = FPNullPoint;
+        Point startedAt = FPNullPoint;
+        Point at = FPNullPoint;
+        bool tookItUp = false;
+        bool operator==(const Company&) const = default;
+    };
+    std::vector<Company> companies;
     bool operator==(const MoveStory&) const = default;
 };
+
+// Whether the unit's task comes from its own staff's plan of the task.
+bool MoveStoryIsOn(const ScenRealForce& unit, std::int32_t taskID)
+{
+    const ScenTask* task = unit.GetTask();
+    const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
+    return plan != nullptr && plan->GetBossTask() != nullptr && plan->GetBossTask()->GetObjectID() == taskID;
+}
+
+std::int64_t MoveStorySquaredDistance(const Point& a, const Point& b)
+{
+    const std::int64_t dx = std::int64_t{a.x} - b.x;
+    const std::int64_t dy = std::int64_t{a.y} - b.y;
+    return dx * dx + dy * dy;
+}
 
 struct MovePasses
 {
@@ -639,6 +725,11 @@ protected:
             CPodDatabase& database = *scenario.GetDatabase();
             ScenRealForce* hq = HeadlessSampleFindUnit(database, kMoveHq);
             story.hqAt = hq->GetLocation();
+            for (MoveStory::Company& company : story.companies) {
+                const ScenRealForce* unit = HeadlessSampleFindUnit(database, company.name.c_str());
+                company.at = unit->GetLocation();
+                company.tookItUp = company.tookItUp || MoveStoryIsOn(*unit, company.subTaskID);
+            }
             const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*hq, TaskType::kMove);
             if (story.planMinute >= 0 || plan == nullptr || plan->CountPlanTasks() == 0)
                 return;
@@ -654,6 +745,14 @@ protected:
                     continue;
                 story.roles.push_back(task->GetPlanTaskType());
                 story.forces.push_back(task->GetForce()->GetName());
+                for (const std::int32_t id : task->GetForceGroup()->GetIndexedForceIDs()) {
+                    const auto* unit =
+                        dynamic_cast<const ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), id));
+                    if (unit == nullptr || unit == hq)
+                        continue;
+                    story.companies.push_back({unit->GetName(), task->GetObjectID(), task->GetLocation(),
+                                               unit->GetLocation(), unit->GetLocation(), false});
+                }
                 if (first == nullptr)
                     first = task;
                 else
@@ -688,6 +787,20 @@ TEST_F(HeadlessMoveMissionGameTest, TheBattalionMovesToTheFarBankByTheRoadBridge
     EXPECT_TRUE(story.chained);
     EXPECT_TRUE(story.endsWithLastArrival);
     EXPECT_GT(story.hqAt.x, kRoadBridge.x) << "the headquarters is over the river";
+    // The rifle companies take their headquarters' orders up as their own
+    // staffs' orders and go where they send them.
+    std::vector<std::string> onOrders;
+    for (const MoveStory::Company& company : story.companies) {
+        if (!company.tookItUp)
+            continue;
+        SCOPED_TRACE(company.name);
+        onOrders.push_back(company.name);
+        EXPECT_LT(MoveStorySquaredDistance(company.at, company.goal),
+                  MoveStorySquaredDistance(company.startedAt, company.goal) / 4)
+            << "it has come most of the way";
+    }
+    for (const char* name : {"A Company", "B Company", "C Company"})
+        EXPECT_NE(std::find(onOrders.begin(), onOrders.end(), name), onOrders.end()) << name;
 }
 
 TEST_F(HeadlessMoveMissionGameTest, WithTheBridgeBlownTheBattalionStagesItsCrossingAndTheReplayMatches)

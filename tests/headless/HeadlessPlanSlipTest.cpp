@@ -13,7 +13,6 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanSlippage.h"
-#include "planning/TaskExtensions.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "tasks/ScenTask.h"
@@ -164,10 +163,22 @@ void HeadlessSlipPlanMarch(CPodDatabase& database, ScenScenario& scenario, Headl
     story.battalionOrderEndBefore = static_cast<std::int32_t>((order->GetEndTime() - start).GetMinutes());
 }
 
-// The march's last minute: the test asks for the slip itself, or lets the
-// game's own extension of a move short of its goal ask for it.
-void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story,
-                           bool byExtension = false)
+// What the plan above the march looks like now: the start of the company's
+// next stage and the end of the battalion's order, in minutes of the game.
+void HeadlessSlipReadPlanAbove(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story)
+{
+    const FPDateTime start = scenario.GetStartTime();
+    auto* next = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.nextStageID));
+    auto* order = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.battalionOrderID));
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(order, nullptr);
+    story.nextStageAfter = static_cast<std::int32_t>((next->GetStartTime() - start).GetMinutes());
+    story.battalionOrderEndAfter = static_cast<std::int32_t>((order->GetEndTime() - start).GetMinutes());
+}
+
+// The march's last minute, the company still short of its goal: the test
+// asks for the slip itself.
+void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story)
 {
     ScenRealForce* company = HeadlessSampleFindUnit(database, kSlipCompany);
     ScenTask* march = company != nullptr ? company->GetTask() : nullptr;
@@ -175,23 +186,41 @@ void HeadlessSlipLateMarch(CPodDatabase& database, ScenScenario& scenario, Headl
     if (march == nullptr || march->GetMissionPlan() == nullptr || now + FPDuration(1) != march->GetEndTime() ||
         march->IsForceAtLocation())
         return;
-    const FPDateTime start = scenario.GetStartTime();
-    story.slipped = static_cast<std::int32_t>((now - start).GetMinutes());
-    if (byExtension) {
-        const FPDateTime end = march->GetEndTime();
-        std::int32_t answer = 0;
-        ExtendMove(*company, *march, answer);
-        story.slip = static_cast<std::int32_t>((march->GetEndTime() - end).GetMinutes());
-    } else {
-        story.slip = static_cast<std::int32_t>(
-            company->GetPlanSlippage().SlipTask(march, FPDuration(kSlipDelay), false).GetMinutes());
+    story.slipped = static_cast<std::int32_t>((now - scenario.GetStartTime()).GetMinutes());
+    story.slip = static_cast<std::int32_t>(
+        company->GetPlanSlippage().SlipTask(march, FPDuration(kSlipDelay), false).GetMinutes());
+    HeadlessSlipReadPlanAbove(database, scenario, story);
+}
+
+// The same march left to the game: the minute's step begins with the march
+// in its last minute (the company's own task cycle of that minute is still
+// to run), and the step after shows what the game made of it.
+struct HeadlessSlipWatch
+{
+    std::int32_t marchID = 0;
+    FPDateTime endBefore;
+};
+
+void HeadlessSlipWatchMarch(CPodDatabase& database, ScenScenario& scenario, HeadlessSlipStory& story,
+                            HeadlessSlipWatch& watch)
+{
+    const FPDateTime now = scenario.GetCurrentTime();
+    if (watch.marchID == 0) {
+        const ScenRealForce* company = HeadlessSampleFindUnit(database, kSlipCompany);
+        const ScenTask* march = company != nullptr ? company->GetTask() : nullptr;
+        if (march == nullptr || march->GetMissionPlan() == nullptr || now + FPDuration(1) != march->GetEndTime() ||
+            march->IsForceAtLocation())
+            return;
+        story.slipped = static_cast<std::int32_t>((now - scenario.GetStartTime()).GetMinutes());
+        watch.marchID = march->GetObjectID();
+        watch.endBefore = march->GetEndTime();
+        return;
     }
-    auto* next = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.nextStageID));
-    auto* order = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), story.battalionOrderID));
-    ASSERT_NE(next, nullptr);
-    ASSERT_NE(order, nullptr);
-    story.nextStageAfter = static_cast<std::int32_t>((next->GetStartTime() - start).GetMinutes());
-    story.battalionOrderEndAfter = static_cast<std::int32_t>((order->GetEndTime() - start).GetMinutes());
+    auto* march = dynamic_cast<ScenTask*>(database.GetObject(ScenTask::GetStaticClassID(), watch.marchID));
+    ASSERT_NE(march, nullptr) << "the march is still there after its last minute";
+    story.slip = static_cast<std::int32_t>((march->GetEndTime() - watch.endBefore).GetMinutes());
+    HeadlessSlipReadPlanAbove(database, scenario, story);
+    watch.marchID = -1;
 }
 
 TEST_F(HeadlessPlanSlipTest, AMarchHeldUpPastItsEndMovesTheBattalionsNextStageAndReportsOnce)
@@ -245,9 +274,10 @@ TEST_F(HeadlessPlanSlipTest, AMarchHeldUpPastItsEndMovesTheBattalionsNextStageAn
     EXPECT_EQ(story.slipReports,
               std::vector<std::string>{"Sir, '" + battalionName + "' has slipped its Move task by 00:00:30."});
 }
-// The same march given more time by the game's own extension of a move
-// still short of its goal: it asks for the time the rest of the way takes,
-// at least half an hour, and the plan above takes it as before.
+// The same march left to the game: in its last minute the company's own task
+// cycle gives the move still short of its goal the time the rest of the way
+// takes, at least half an hour, the plan above takes it as before, and the
+// player hears of it.
 TEST_F(HeadlessPlanSlipTest, AMarchShortOfItsGoalIsExtendedByTheTimeTheRestOfTheWayTakes)
 {
     settings.minutes = 60;
@@ -256,18 +286,21 @@ TEST_F(HeadlessPlanSlipTest, AMarchShortOfItsGoalIsExtendedByTheTimeTheRestOfThe
         "slip.json");
     std::vector<HeadlessSlipStory> passes;
     std::int32_t previous = 0;
-    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+    HeadlessSlipWatch watch;
+    settings.afterMinute = [&passes, &previous, &watch](ScenScenario& scenario) {
         CPodDatabase& database = *scenario.GetDatabase();
         const std::int32_t minute =
             static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
-        if (passes.empty() || minute < previous)
+        if (passes.empty() || minute < previous) {
             passes.emplace_back();
+            watch = HeadlessSlipWatch();
+        }
         previous = minute;
         HeadlessSlipStory& story = passes.back();
         if (story.planned < 0)
             HeadlessSlipPlanMarch(database, scenario, story);
-        else if (story.slipped < 0)
-            HeadlessSlipLateMarch(database, scenario, story, true);
+        else if (watch.marchID >= 0)
+            HeadlessSlipWatchMarch(database, scenario, story, watch);
     };
     HeadlessGame game;
     std::string battalionName;
@@ -295,7 +328,7 @@ TEST_F(HeadlessPlanSlipTest, AMarchShortOfItsGoalIsExtendedByTheTimeTheRestOfThe
     EXPECT_GE(story.slip, 30) << "a move is given at least half an hour";
     EXPECT_EQ(story.nextStageAfter, story.nextStageBefore + story.slip);
     EXPECT_EQ(story.battalionOrderEndAfter, story.battalionOrderEndBefore + story.slip);
-    char slipText[16];
+    char slipText[32];
     std::snprintf(slipText, sizeof slipText, "%02d:%02d:%02d", story.slip / 1440, story.slip % 1440 / 60,
                   story.slip % 60);
     EXPECT_EQ(story.slipReports, std::vector<std::string>{"Sir, '" + battalionName + "' has slipped its Move task by " +

@@ -290,6 +290,15 @@ struct AxisStory
     std::int32_t distanceToFupAtAssault = -1;
     std::int32_t distanceToVillageAtAssault = -1;
     std::int32_t closestToVillageInAssault = -1;
+    // What the company went on with after its assault (its task's type and
+    // role), and how far from the village it ends the game.
+    // Whether the assault's end was put off, and the final reorganisation
+    // kept starting the minute after the assault ends meanwhile.
+    bool assaultPutOff = false;
+    bool reorgFollowsAssault = true;
+    std::int32_t typeAfterAssault = -1;
+    std::int32_t roleAfterAssault = -1;
+    std::int32_t distanceAtEnd = -1;
     bool operator==(const AxisStory&) const = default;
 };
 
@@ -304,13 +313,15 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     std::int32_t previous = 0;
     std::vector<CPtr<ScenTask>> legs;
     std::size_t nextLeg = 0;
-    settings.afterMinute = [&stories, &previous, &legs, &nextLeg](ScenScenario& scenario) {
+    FPDateTime assaultEnd = FPDateTime();
+    settings.afterMinute = [&stories, &previous, &legs, &nextLeg, &assaultEnd](ScenScenario& scenario) {
         const std::int32_t minute =
             static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
         if (stories.empty() || minute < previous) {
             stories.emplace_back();
             legs.clear();
             nextLeg = 0;
+            assaultEnd = FPDateTime();
         }
         previous = minute;
         AxisStory& story = stories.back();
@@ -358,6 +369,15 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
                 nextLeg = i + 1;
                 break;
             }
+        // The assault and the final reorganisation while both stand (a
+        // secured objective gives the attack's tasks up).
+        if (legs.size() == 4 && legs[2]->GetDatabase() != nullptr && legs[3]->GetDatabase() != nullptr) {
+            story.assaultPutOff = story.assaultPutOff || legs[2]->GetEndTime() != assaultEnd;
+            story.reorgFollowsAssault = story.reorgFollowsAssault &&
+                                        legs[3]->GetStartTime() == legs[2]->GetEndTime() + FPDuration::FromMinutes(1);
+        }
+        if (legs.size() == 4 && !assaultEnd.IsSet())
+            assaultEnd = legs[2]->GetEndTime();
     };
     // Closest approach to the village once the assault is under way.
     HeadlessGame::Settings played = settings;
@@ -372,6 +392,12 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
         const std::int32_t distance = company->GetLocation().DistanceTo(kAxisVillage);
         if (story.closestToVillageInAssault < 0 || distance < story.closestToVillageInAssault)
             story.closestToVillageInAssault = distance;
+        story.distanceAtEnd = distance;
+        const ScenTask* task = company->GetTask();
+        if (story.typeAfterAssault < 0 && task != nullptr && task->GetType() != TaskType::kAssault) {
+            story.typeAfterAssault = task->GetType();
+            story.roleAfterAssault = task->GetPlanTaskType();
+        }
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(played, summary)) << summary.error;
@@ -395,8 +421,19 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     const std::vector<std::int32_t> everyLeg = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                                 PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
     EXPECT_LT(story.distanceToFupAtAssault, 300) << "the company stands at its forming-up point when it goes in";
-    GTEST_SKIP() << "the assault's end is put off twice and the final reorganisation's time passes meanwhile: the "
-                    "company goes on to the next task without it";
-    EXPECT_EQ(story.rolesGiven, everyLeg);
+    // The assault's end is put off while it closes, the final
+    // reorganisation put off with it.
+    EXPECT_TRUE(story.assaultPutOff);
+    EXPECT_TRUE(story.reorgFollowsAssault);
+    // The company then reorganises on the
+    // village; or, the enemy's guns having held it up until its time ran
+    // out at the village's edge, where the attack counts as done, its staff
+    // secures the village instead of reorganising there. Either way it ends
+    // the game on the village.
+    if (story.rolesGiven.size() == everyLeg.size())
+        EXPECT_EQ(story.rolesGiven, everyLeg);
+    else
+        EXPECT_EQ(story.typeAfterAssault, TaskType::kDefend) << "the village secured";
+    EXPECT_LT(story.distanceAtEnd, 300) << "the company ends on the village";
 }
 } // namespace

@@ -77,4 +77,58 @@ TEST(GNPlanTest, APlanSentInAnActionIsReadAndAppliedAsThePlayersTasks)
     EXPECT_EQ(task->GetWaypoints().size(), 2U);
     EXPECT_NE(world.PlayerPlan().FindTaskByNumber(kept.GetNumber()), nullptr);
 }
+
+// The plan as one machine sends it and every machine applies it: the bytes
+// of the action, read back and applied.
+void GNPlanSendAndApply(GameOrdersTestWorld& world)
+{
+    GNSendOrdersAction action;
+    action.SetPlayerToLocal();
+    GNPlan copy;
+    world.plan.CopyForSending(copy);
+    world.plan.ClearChangeMarks();
+    action.SetPlan(copy);
+    ByteBuffer buffer;
+    WriteMessageToBuffer(buffer, action);
+    CPtr<NetMessage> received = ReadMessageFromBuffer(buffer, GNMessageRoles::Actions());
+    auto* orders = dynamic_cast<GNSendOrdersAction*>(received.Get());
+    ASSERT_NE(orders, nullptr);
+    orders->Apply();
+}
+
+TEST(GNPlanTest, AChangedOrderCrossesTheNetworkWithItsChangeLevelAndANewRevision)
+{
+    struct Case
+    {
+        const char* name;
+        void (*edit)(GameTask&);
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {"a moved point", [](GameTask& t) { t.MoveWaypoint({3500, 3000}, 0); }, GameTask::kLevelReplan},
+        {"a new frontage", [](GameTask& t) { t.SetFrontage(800, true); }, GameTask::kLevelFormation},
+        {"a new route type", [](GameTask& t) { t.SetRouteType(1, true); }, GameTask::kLevelRouteType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameOrdersTestWorld world;
+        GNPlanTestContext context(world);
+        GameTask& order = world.Order(world.b, GameTask::kTypeMove, {3000, 3000});
+        ASSERT_NO_FATAL_FAILURE(GNPlanSendAndApply(world));
+        ScenTask* task = world.PlayerPlan().FindTaskByNumber(order.GetNumber());
+        ASSERT_NE(task, nullptr);
+        const std::int32_t revision = task->GetRevision();
+        // The unit's staff has taken the order up.
+        task->SetPlannerValue(0);
+
+        c.edit(order);
+        ASSERT_NO_FATAL_FAILURE(GNPlanSendAndApply(world));
+        EXPECT_EQ(task->GetLocation(), order.GetLocation());
+        EXPECT_EQ(task->GetFrontage(), order.GetFrontage());
+        EXPECT_EQ(task->GetRouteType(), order.GetRouteType());
+        EXPECT_EQ(task->GetPlannerValue(), c.level);
+        EXPECT_EQ(task->GetRevision(), revision + 1);
+        EXPECT_EQ(task->GetCommittedRevision(), task->GetRevision());
+    }
+}
 } // namespace

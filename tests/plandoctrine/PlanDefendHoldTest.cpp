@@ -506,6 +506,49 @@ TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
     EXPECT_EQ(OwnTasks(TaskType::kDefend).size(), 1U);
 }
 
+// The headquarters' own task takes the formation its objective implies: a
+// defence of a defended objective its formation and facing, a defence of an
+// objective held in place In-Situ, and a move to a mission whose formation
+// it does not share a formation left open (chosen as it starts), facing the
+// way the objective was told to.
+TEST_F(PlanMoveToMissionTest, TheOwnTaskTakesTheFormationItsObjectiveImplies)
+{
+    PlanDoctrine* doctrine = PlanDoctrine::GetDoctrine(TaskType::kHold);
+    const CPodFloat east = CPodFloat(1.5);
+    struct Case
+    {
+        const char* name;
+        std::int32_t objectiveType;
+        std::int32_t objectiveFormation;
+        bool move;
+        std::int32_t ownType;
+        std::int32_t formation;
+    };
+    const Case cases[] = {
+        {"a defence of a defended objective", TaskType::kDefend, kScenFormationVee, false, TaskType::kDefend,
+         kScenFormationVee},
+        {"a defence of an objective held in place", TaskType::kDefend, kInSitu, false, TaskType::kDefend, kInSitu},
+        {"a move to a hold", TaskType::kHold, kScenFormationLine, true, TaskType::kMove, kScenFormationUnspecified},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan = Plan(hq, c.objectiveType, kTown);
+        ScenTask* objective = plan->GetObjectiveTask();
+        objective->SetFormationType(c.objectiveFormation);
+        objective->SetFacing(east);
+        objective->SetFacingAuto(false);
+        const std::int32_t reason =
+            c.move ? doctrine->PlanMoveToMission(*plan, 1, 0, 0, false)
+                   : doctrine->PlanDefendInPlace(*plan, 1, 0, 0, kScenFormationUnspecified, nullptr, {}, FPDuration(), -1);
+        ASSERT_EQ(reason, AbandonReason::kNotAbandoned);
+        const std::vector<ScenTask*> own = OwnTasks(c.ownType);
+        ASSERT_EQ(own.size(), 1U);
+        EXPECT_EQ(own[0]->GetFormationType(), c.formation);
+        EXPECT_EQ(own[0]->GetFacing(), east);
+        EXPECT_FALSE(own[0]->GetFacingAuto());
+    }
+}
+
 TEST_F(PlanMoveToMissionTest, AWithdrawalGoesAlongTheObjectivesWaypoints)
 {
     ScenTask* objective = plan->GetObjectiveTask();

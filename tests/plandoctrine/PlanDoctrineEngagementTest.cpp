@@ -1,8 +1,9 @@
 // A headquarters meeting the enemy near its task: the odds turned into a
 // chance, the enemy picked in a cell, the choice's early refusals and the
 // engagement's: a player's force without leave to engage, too late in the
-// scenario, no enemy known, a force unable to fight or in flight; and the
-// fire it calls down when it will not attack.
+// scenario, no enemy known, a force unable to fight or in flight; the fire
+// it calls down when it will not attack; and a move that meets the enemy on
+// its route, turning on it or going round it.
 
 #include "forces/StaffTestWorld.h"
 
@@ -28,6 +29,7 @@
 #include "tasks/ScenTaskSituation.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenPlanScheduling.h"
 #include "tasks/ScenTaskSituation.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCommand.h"
@@ -521,4 +523,107 @@ INSTANTIATE_TEST_SUITE_P(Flags, PlanDoctrineEngagementTaskTest,
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+} // namespace
+
+namespace
+{
+// ----- Contact along a move's route -----
+
+// The headquarters ordered to move past a known enemy standing on its way,
+// with three rifle companies under it.
+class PlanMoveRouteContactTest : public PlanDoctrineEngagementTest
+{
+protected:
+    PlanMoveRouteContactTest()
+    {
+        for (int i = 0; i < 3; ++i)
+            Riflemen();
+        // The mission moves the whole battalion.
+        plan->GetMainForceGroup()->CopyTo(*mission->GetForceGroup());
+        mission->GetForceGroup()->ResetValues();
+    }
+
+    // The enemy in the cell on the route, as the side knows it, marked as
+    // what the move targets.
+    void EnemyOnRoute(std::uint16_t men, std::uint16_t fire)
+    {
+        Enemy(kEnemyAt, men);
+        ScenSideIntel& intel = world.side->GetSideIntel();
+        intel.SetLayerValue(ScenSideIntel::kKnownEnemyLayer, GridLoc(kEnemyAt), 1);
+        intel.SetLayerValue(ScenSideIntel::kEnemyPersonnelLayer, GridLoc(kEnemyAt), men);
+        intel.SetLayerValue(ScenSideIntel::kEnemyAntiPersonnelLayer, GridLoc(kEnemyAt), fire);
+        TaskEnemySuperGrids& targets = mission->GetEnemySuperGrids(true);
+        targets.SetCells({GridLoc(kEnemyAt)});
+        targets.reach = 6000;
+        targets.SetComputedTime(Now());
+        mission->GetSituation(false);
+    }
+
+    std::vector<const ScenTask*> PlanTasksOf(std::int32_t type) const
+    {
+        std::vector<const ScenTask*> found;
+        for (CPodObjectIterator<ScenTask> it(world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+            if (const ScenTask* task = it.Current();
+                task != nullptr && task->GetMissionPlan() == plan && task != mission && task->GetType() == type)
+                found.push_back(task);
+        return found;
+    }
+};
+
+constexpr std::int32_t kProcedureMissionReplan = 6;
+constexpr std::int32_t kRoleMove = 23;
+constexpr std::int32_t kRoleIndependentMove = 33;
+
+// Odds the commander takes: the battalion turns on the enemy, and that
+// engagement is the plan in place of the move.
+TEST_F(PlanMoveRouteContactTest, AnEnemyWorthTakingOnAlongTheRouteBecomesThePlan)
+{
+    EnemyOnRoute(100, 400);
+    plan->SetPendingMissionTask(mission);
+    SeedRandom(1);
+    EXPECT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+    const std::vector<const ScenTask*> attacks = PlanTasksOf(TaskType::kAttack);
+    ASSERT_EQ(attacks.size(), 1U);
+    EXPECT_EQ(attacks[0]->GetLocation(), kEnemyAt);
+    EXPECT_EQ(plan->GetMissionTask(), attacks[0]) << "the engagement is the mission now";
+    for (const ScenTask* move : PlanTasksOf(TaskType::kMove))
+        EXPECT_TRUE(move->GetPlanTaskType() != kRoleMove && move->GetPlanTaskType() != kRoleIndependentMove)
+            << "no move of the battalion was planned";
+    EXPECT_FALSE(hq->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now())) << "the replan is noted";
+    EXPECT_EQ(plan->GetPendingMissionTask(), nullptr);
+}
+
+// The same through the staff's own check of the move, which the engagement
+// checks again with its attack inside: the attack comes out as the mission.
+TEST_F(PlanMoveRouteContactTest, TheStaffsCheckOfAMoveThatTurnsOnTheEnemyEndsWithTheAttack)
+{
+    EnemyOnRoute(100, 400);
+    SeedRandom(1);
+    EXPECT_EQ(hq->GetPlanScheduling().CheckMissionPlan(plan, 1, 0, 0, mission), AbandonReason::kNotAbandoned);
+    const ScenTask* now = plan->GetMissionTask();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->GetType(), TaskType::kAttack);
+    EXPECT_EQ(now->GetLocation(), kEnemyAt);
+    EXPECT_FALSE(hq->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now()));
+}
+
+// Odds it will not take: the move goes ahead, by a safer kind of route.
+TEST_F(PlanMoveRouteContactTest, AnEnemyTooStrongAlongTheRouteSendsTheMoveBySaferGround)
+{
+    EnemyOnRoute(1000, 60000);
+    ASSERT_EQ(mission->GetRouteType(), RouteType::kUnspecified);
+    SeedRandom(1);
+    EXPECT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(PlanTasksOf(TaskType::kAttack).empty());
+    EXPECT_EQ(plan->GetMissionTask(), mission);
+    const std::vector<const ScenTask*> moves = PlanTasksOf(TaskType::kMove);
+    ASSERT_FALSE(moves.empty());
+    for (const ScenTask* move : moves) {
+        EXPECT_TRUE(move->GetPlanTaskType() == kRoleMove || move->GetPlanTaskType() == kRoleIndependentMove);
+        EXPECT_EQ(move->GetLocation(), mission->GetLocation());
+    }
+    EXPECT_TRUE(mission->GetRouteType() == RouteType::kAvoidance || mission->GetRouteType() == RouteType::kSafest)
+        << mission->GetRouteType();
+    EXPECT_TRUE(hq->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now())) << "nothing was replanned";
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include "intel/UnitActionHistory.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "pod/CPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,9 @@ TEST_F(ScenPlanSchedulingAdvanceTest, ATemporaryMissionThatRanOutEndsEvenWithANe
         mission->SetEnd(ranOut ? Now() : In(600));
         ScenTask* move = EndedMove(plan);
         ScenTask* next = PlanTask(plan, TaskType::kMove, Role::kUnspecified, Centre(9, 5), TaskStatus::kFuture, 1, 60);
+        // Held, so that a task the check makes afterwards cannot take its
+        // address and pass for it.
+        const CPtr<ScenTask> keepNext(next);
         const std::int32_t asked = doctrine.asked;
         ScenTask* following = nullptr;
         EXPECT_EQ(Advance(move, &following), AbandonReason::kNotAbandoned);

@@ -11,6 +11,7 @@
 #include "events/ScenDefendEvent.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ScenForceTypes.h"
+#include "forces/ScenUnitEquipment.h"
 #include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenUnitThreat.h"
@@ -43,6 +44,7 @@ protected:
     {
         ScenTask* task = route.AddTask(CellCentre(2, 3), type, {target});
         ScenRealForce* unit = task->GetForce();
+        ForceTestWorld::EquipAsEstablished(*unit);
         unit->SetStatus(kScenForceOnMap);
         task->SetLocation(target);
         task->SetStart(Now());
@@ -67,9 +69,10 @@ TEST_F(ScenPlanSchedulingCycleTest, ASecondTaskEventInTheSameMinuteSkipsTheWhole
     ScenTask* task = CurrentTask();
     ScenRealForce* unit = task->GetForce();
     ScenPlanScheduling& planner = unit->GetPlanScheduling();
+    // The use at the stock it eats from.
+    unit->SetBasicsQuantity(CPodFloat(100));
     const CPodFloat use = unit->GetBasicsUsePerMinute();
     ASSERT_GT(use, CPodFloat());
-    unit->SetBasicsQuantity(CPodFloat(100));
     unit->SetUpdateTime(Now() - kCycleTestMinute);
 
     planner.ProcessTask(task, true);
@@ -312,6 +315,47 @@ TEST_F(ScenPlanSchedulingCycleTest, ATaskEndsWhenItsTimeIsUpByWhoAsks)
         task->GetForce()->GetPlanScheduling().ProcessTask(task, c.fromTaskEvent);
         EXPECT_EQ(task->GetStatus(), c.ends ? TaskStatus::kCompleted : TaskStatus::kCurrent);
         EXPECT_EQ(Posted<ScenMoveEvent>(*task), !c.ends) << "a task not over goes on";
+    }
+}
+
+// A unit left with nothing to fight with stands for the minute instead of
+// going on with its task; its task still ends when its time is up, and a
+// unit with its weapons goes on.
+TEST_F(ScenPlanSchedulingCycleTest, AUnitWithNoCombatPowerStandsForTheMinute)
+{
+    struct Case
+    {
+        const char* name;
+        // What is left of the unit's equipment: all of it, its trucks only,
+        // or nothing.
+        enum class Left { kAll, kTrucks, kNothing } left;
+        bool timeUp;
+        bool moves;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"armed", Case::Left::kAll, false, true, false},
+        {"only its trucks", Case::Left::kTrucks, false, false, false},
+        {"nothing at all", Case::Left::kNothing, false, false, false},
+        {"nothing at all, its time up", Case::Left::kNothing, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = CurrentTask();
+        ScenRealForce* unit = task->GetForce();
+        if (c.left != Case::Left::kAll) {
+            CPodVector<ScenUnitEquipment> left;
+            if (c.left == Case::Left::kTrucks)
+                left.emplace_back(route.world.builder.GetTruck(), 10);
+            unit->SetEquipment(left);
+            unit->RecomputeEquipment();
+        }
+        if (c.timeUp)
+            task->SetEnd(Now());
+        EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(Posted<ScenMoveEvent>(*task), c.moves);
+        EXPECT_EQ(Posted<ScenDefendEvent>(*task), !c.moves);
+        EXPECT_EQ(task->GetStatus(), c.ends ? TaskStatus::kCompleted : TaskStatus::kCurrent);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "MissionPlanTestWorld.h"
 
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "planning/ReviseMissionPlan.h"
 #include "planning/ScenPlanRoles.h"
@@ -155,6 +157,45 @@ TEST(ScenPlanSchedulingRevisionTest, TheRouteAndTheFormationFollowFromTheirOwnLe
         // The formation marks the task replaced; from level 8 the waypoints
         // that follow mark it with the level itself.
         EXPECT_EQ(subjectTask->GetPlannerValue(), c.formation && c.level < 8 ? 10 : c.level);
+    }
+}
+
+TEST(ScenPlanSchedulingRevisionTest, ASubjectInItsSuperiorsFormationKeepsItsPlaceInItAtANewPoint)
+{
+    struct Case
+    {
+        int level;
+        bool pointMoved;
+        bool follows;
+    };
+    // From level 8 the subject's task follows a new point; below, or with
+    // the point where it was, its place stays.
+    const std::vector<Case> cases = {{6, true, false}, {8, true, true}, {9, true, true}, {8, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.pointMoved ? " with the point moved" : " with the point kept"));
+        RevisionWorld r(TaskType::kMove);
+        // The superior's move lays the headquarters out 400 m off its point.
+        auto* formation = r.w.world.Add<ScenForceFormation>();
+        formation->SetType(kScenFormationLine);
+        auto* sub = r.w.world.Add<ScenFormationSubGroup>();
+        sub->SetRootForce(r.hq);
+        sub->SetOffset(FPPolarCoord<std::int32_t>(CPodFloat(1), 400));
+        formation->AddSubGroup(sub);
+        r.boss->SetForceFormation(formation);
+        r.boss->SetFormationType(kScenFormationLine);
+        r.plan->GetObjectiveTask()->CopyFrom(*r.boss);
+        r.Mission()->SetFormationSubGroup(sub);
+        const FPPoint<std::int32_t> placed = r.hq->GetPlanScheduling().PlaceSubjectTask(r.plan, r.Mission());
+        r.Mission()->SetLocation(placed);
+        ASSERT_NE(placed, r.boss->GetLocation()) << "the place lies off the point";
+        if (c.pointMoved)
+            r.boss->SetLocation({6000, 5000});
+
+        EXPECT_EQ(r.Revise(c.level), ScenPlanScheduling::kRevised);
+        const FPPoint<std::int32_t> expected = c.follows ? FPPoint<std::int32_t>(placed.x + 1000, placed.y) : placed;
+        EXPECT_EQ(r.Mission()->GetLocation().x, expected.x);
+        EXPECT_EQ(r.Mission()->GetLocation().y, expected.y);
+        EXPECT_EQ(r.Mission()->GetWaypointCount(), 1);
     }
 }
 

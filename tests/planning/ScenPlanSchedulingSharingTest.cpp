@@ -465,6 +465,35 @@ TEST_F(ScenPlanSchedulingReviewTest, AStrongSideChasesItsTargetAndAFifthMoreDrop
     EXPECT_TRUE(Reported(ReportsOf(*hq), "unwanted victory mission"));
 }
 
+// A side that already holds its ceiling of points (a 100-point target and a
+// fifth more) wants no more and drops nothing, however far its missions
+// pursue beyond; a point short of it, it drops the lowest-ranked ones.
+TEST_F(ScenPlanSchedulingReviewTest, ASideAtItsCeilingOfPointsDropsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t held;
+        std::int32_t dropped;
+    };
+    for (const Case c : {Case{"a point short", 119, 2}, Case{"at the ceiling", 120, 0}, Case{"beyond it", 200, 0}}) {
+        SCOPED_TRACE(c.what);
+        own->SetPointsTotalOverride(100);
+        // An objective held to its end a minute ago: its points are won.
+        ScenTask* won = Task(nullptr, TaskType::kDefend, Centre(2, 2), -60, 59);
+        ScenVictoryCondition* condition = Condition(won, c.held);
+        condition->UpdateHoldScoring(true);
+        own->TallyVictoryPoints();
+        ASSERT_EQ(own->GetCurrentPoints(), c.held);
+        MissionAssessments records = ThreeVictoryMissions();
+        Planner().ReviewSideMissions(records, nullptr, nullptr, nullptr);
+        EXPECT_EQ(Dropped(records), c.dropped);
+        own->RemoveVictoryCondition(condition);
+        for (const MissionAssessment& record : records)
+            record.plan->SetStatus(ScenMissionPlan::kStatusCompleted);
+    }
+}
+
 TEST_F(ScenPlanSchedulingReviewTest, AMissionUsingForcesTheCommandHeldIsNeverDropped)
 {
     own->SetPointsTotalOverride(10);

@@ -57,8 +57,15 @@ public:
     {
         EstabForce* estab = w.world.AddEstab(role);
         estab->SetFullStrength(fullStrength);
+        // A rifle a man, as the company's establishment lists and it holds.
+        if (rifle == nullptr)
+            rifle = w.Weapon(kEstabWeaponSmallArm, 0.5, 0);
+        estab->SetEquipmentCount(rifle, fullStrength);
+        estab->ComputeFirepower();
         unit->SetEstab(estab);
         unit->SetPersonnel(personnel);
+        FireTestWorld::Equip(*unit, {{rifle, personnel}});
+        unit->RecomputeEquipment();
     }
 
     void Join(ScenRealForce& force)
@@ -113,6 +120,7 @@ public:
     ScenRealForce* unit = nullptr;
     ScenIntelEnemyForce* threat = nullptr;
     ScenMissionPlan* plan = nullptr;
+    EstabWeapon* rifle = nullptr;
 };
 
 TEST(ScenPlanSchedulingStrikesTest, AUnitFitToFightCallsTheWaitingSortiesOntoTheEnemyNearIt)

@@ -5,12 +5,15 @@
 #include "MissionPlanTestWorld.h"
 
 #include "estab/EstabWeapon.h"
+#include "intel/RouteTestSupport.h"
+#include "map/MapLine.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
 #include "pod/CPodVector.h"
 #include "planning/ScenPlanRoles.h"
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenCrossingPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,60 @@ TEST(ScenPlanSchedulingSupportTasksTest, AMissionGetsADepotOnlyFromAFreeBaseWhen
         // Checked again, the mission keeps the one depot.
         EXPECT_TRUE(s.Planner().PlanSupportTasks(s.plan, s.Mission(), 0));
         EXPECT_EQ(s.plan->CountFirstExtraTasks(), 1);
+    }
+}
+
+TEST(ScenPlanSchedulingSupportTasksTest, APartCutOffFromABridgingMissionHoldsWhereItCanReachTheCrossing)
+{
+    // A river no one can cross down column 10 (x 1000-1099): the base stands
+    // on its west bank, the headquarters and the bridge's site on the east.
+    struct Case
+    {
+        std::string name;
+        std::int32_t formation;
+        FPPoint<std::int32_t> site;
+        bool supported;
+        std::int32_t role;
+    };
+    const std::vector<Case> cases = {
+        {"a crossing the part's bank reaches to within 500 m", 11, {1150, 600}, true, ScenPlanRole::kUnspecified},
+        {"a crossing far from the part's bank", 11, {1900, 600}, true, ScenPlanRole::kStaticDefend},
+        {"a mission held where it stands", 10, {1150, 600}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteMap terrain(20, 12);
+        terrain.SetEffect(RiverFixture::kMajorRiver, 0, 0);
+        for (std::int32_t row = 0; row < 12; ++row)
+            terrain.Put(RiverFixture::kRiverColumn, row, RiverFixture::kMajorRiver);
+        SupportWorld s(TaskType::kConstructBridge);
+        s.w.world.scenario->SetMap(terrain.map);
+        s.hq->SetLocation({1500, 500});
+        s.base->SetLocation({500, 500});
+        s.Mission()->SetLocation({1800, 600});
+        s.Mission()->SetFormationType(c.formation);
+        auto* line = new MapLine;
+        line->AddPoint(c.site);
+        line->AddPoint(c.site);
+        terrain.database.AddObject(line);
+        auto* crossing = s.w.world.Add<ScenCrossingPoint>();
+        crossing->SetMapLine(line);
+        s.Mission()->SetCrossingPoint(crossing);
+
+        EXPECT_EQ(s.Planner().PlanSupportTasks(s.plan, s.Mission(), 0), c.supported);
+        ASSERT_EQ(s.plan->CountFirstExtraTasks(), c.supported ? 1 : 0);
+        if (!c.supported)
+            continue;
+        const ScenTask* task = s.plan->GetFirstExtraTasks().front().Get();
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetForce(), s.base);
+        EXPECT_EQ(task->GetType(), TaskType::kDefend);
+        EXPECT_EQ(task->GetPlanTaskType(), c.role);
+        if (c.role == ScenPlanRole::kStaticDefend) {
+            EXPECT_EQ(task->GetLocation(), s.base->GetLocation()) << "it holds where it stands";
+        } else {
+            EXPECT_FALSE(task->GetLocation().IsFartherThan(c.site, 500)) << "it holds its bank by the crossing";
+        }
     }
 }
 

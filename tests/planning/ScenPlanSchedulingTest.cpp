@@ -39,6 +39,7 @@ protected:
     ScenTask* AddTask(const RoutePoint& location, std::int32_t type, const std::vector<RoutePoint>& waypoints)
     {
         ScenTask* task = route.AddTask(location, type, waypoints);
+        ForceTestWorld::EquipAsEstablished(*task->GetForce());
         task->GetForce()->SetStatus(kScenForceOnMap);
         task->SetStart(Now());
         task->SetEnd(Now() + FPDuration::FromMinutes(600));
@@ -193,9 +194,10 @@ TEST_F(ScenPlanSchedulingTest, AUnitEatsItsRationsOnceAMinuteAndNeverBelowNothin
     ScenTask* task = AddTask(CellCentre(4, 8), TaskType::kDefend, {CellCentre(4, 8)});
     ScenRealForce* unit = task->GetForce();
     unit->GetPlanScheduling().PlanFormation(*task, 0);
+    // The use at the stock it eats from.
+    unit->SetBasicsQuantity(CPodFloat(100));
     const CPodFloat use = unit->GetBasicsUsePerMinute();
     ASSERT_GT(use, CPodFloat());
-    unit->SetBasicsQuantity(CPodFloat(100));
     unit->SetUpdateTime(Now() - kPlanSchedulingTestMinute);
     unit->GetPlanScheduling().UpdateUnitMinute(*task);
     EXPECT_EQ(unit->GetBasicsQuantity(), CPodFloat(100) - use);

@@ -4,9 +4,13 @@
 #include "RandomStateKept.h"
 #include "PlanningSideWorld.h"
 
+#include "forces/ScenForceTypes.h"
 #include "intel/FPRouteOutput.h"
+#include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanRoles.h"
+#include "planning/ScenPlanScheduling.h"
 #include "planning/TaskExtensions.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +250,107 @@ TEST_F(TaskExtensionsAssaultTest, AnAssaultAtAnUnopposedObjectiveIsNotExtended)
         std::int32_t answer = 0;
         ExtendAssault(*hq, *assault, answer);
         EXPECT_EQ(assault->GetEndTime() > end, c.extended);
+    }
+}
+
+// An assault given more time takes it from the plan's slack before the
+// order's end, or from the battle's time left when the headquarters set the
+// objective itself, and the legs after it move with it: the final
+// reorganisation it leads to starts and ends later by the same minutes, and
+// so does the mission. A plan with neither slack nor time left gives
+// nothing, and nothing moves.
+TEST_F(TaskExtensionsAssaultTest, AnAssaultGivenMoreTimePushesTheLegsAfterIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t orderEndIn;
+        std::int32_t battleEndIn;
+        bool extended;
+    };
+    const std::vector<Case> cases = {
+        {"the order ends ten hours on", 600, 24 * 60, true},
+        {"the order ends with the mission, the battle goes on", 31, 24 * 60, true},
+        {"the order and the battle end with the mission", 31, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.scenario->SetEndTime(In(c.battleEndIn));
+        ScenMissionPlan* attack = Mission(hq, TaskType::kAttack, Centre(16, 5));
+        ScenTask* assault = Task(hq, TaskType::kAssault, Centre(16, 5), -10, 11);
+        assault->SetPlanTaskType(ScenPlanRole::kAssault);
+        attack->AddPlanTask(assault);
+        ScenTask* finalReorg = Task(hq, TaskType::kReorg, Centre(16, 5), 2, 30, TaskStatus::kFuture);
+        finalReorg->SetPlanTaskType(ScenPlanRole::kFinalReorg);
+        attack->AddPlanTask(finalReorg);
+        assault->AddFollowingTask(finalReorg);
+        finalReorg->AddPrecedingTask(assault);
+        attack->GetMissionTask()->SetEnd(finalReorg->GetEndTime());
+        attack->GetObjectiveTask()->SetEnd(finalReorg->GetEndTime());
+        attack->GetBossTask()->SetEnd(In(c.orderEndIn));
+        // Its group far from the village: the assault is short of it.
+        assault->GetForceGroup()->AddForce(AddUnit(own, Centre(3, 6)));
+        FPRouteOutput route;
+        route.GetPoints().assign({Centre(3, 5), Centre(10, 5), Centre(16, 5)});
+        assault->SetRoute(route);
+        hq->SetTask(assault);
+        const FPDateTime assaultEnd = assault->GetEndTime();
+        const FPDateTime reorgStart = finalReorg->GetStartTime();
+        const FPDateTime reorgEnd = finalReorg->GetEndTime();
+        const FPDateTime missionEnd = attack->GetMissionTask()->GetEndTime();
+        const FPDateTime orderEnd = attack->GetBossTask()->GetEndTime();
+        std::int32_t answer = 0;
+        ExtendAssault(*hq, *assault, answer);
+        const FPDuration slip = assault->GetEndTime() - assaultEnd;
+        EXPECT_EQ(assault->GetEndTime() > assaultEnd, c.extended);
+        EXPECT_EQ(finalReorg->GetStartTime(), reorgStart + slip);
+        EXPECT_EQ(finalReorg->GetEndTime(), reorgEnd + slip);
+        EXPECT_EQ(attack->GetMissionTask()->GetEndTime(), missionEnd + slip);
+        EXPECT_EQ(attack->GetBossTask()->GetEndTime(), orderEnd) << "the order above is not moved";
+    }
+}
+
+// The unit's own task cycle, run by the march's task event, extends the
+// march in its last minute; a march ending in two minutes, at its end now,
+// or that began this very minute is left as it was (one at its end is
+// ended instead).
+TEST_F(TaskExtensionsAssaultTest, TheTaskCycleExtendsAMarchInItsLastMinuteOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t startIn;
+        std::int32_t endIn;
+        bool extended;
+    };
+    const std::vector<Case> cases = {
+        {"ending in one minute", -10, 1, true},
+        {"ending in two minutes", -10, 2, false},
+        {"at its end", -10, 0, false},
+        {"begun this minute, ending in one", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* unit = AddUnit(own, Centre(3, 5));
+        unit->SetStatus(kScenForceOnMap);
+        ScenMissionPlan* mission = Mission(unit, TaskType::kMove, Centre(16, 5));
+        ScenTask* march = Task(unit, TaskType::kMove, Centre(16, 5), c.startIn, c.endIn - c.startIn);
+        mission->AddPlanTask(march);
+        FPRouteOutput route;
+        route.GetPoints().assign({Centre(3, 5), Centre(10, 5), Centre(16, 5)});
+        march->SetRoute(route);
+        unit->SetTask(march);
+        const FPDateTime end = march->GetEndTime();
+        // A march ended with its mission goes with the plan the unit gave
+        // itself: it is held to be read afterwards.
+        const CPtr<ScenTask> held(march);
+        unit->GetPlanScheduling().ProcessTask(march, true);
+        if (c.extended) {
+            EXPECT_GE(march->GetEndTime(), end + FPDuration::FromMinutes(30)) << "a march is given half an hour or more";
+            EXPECT_EQ(march->GetStatus(), TaskStatus::kCurrent);
+        } else {
+            EXPECT_EQ(march->GetEndTime(), end);
+        }
     }
 }
 } // namespace

@@ -347,6 +347,54 @@ TEST_F(ScenPlayerPlanTest, WithoutStaffSupportOrdersIssueThePlanDirectlyOncePerP
     EXPECT_EQ(PendingOrders().size(), 2U);
 }
 
+TEST_F(ScenPlayerPlanTest, AChangeMadeWhileTheOrdersAreOnTheirWayTravelsWithThem)
+{
+    GameTask& order = world.Order(world.a, GameTask::kTypeMove, {5000, 5000});
+    Send();
+    ASSERT_EQ(PendingOrders().size(), 1U);
+    ScenTask* task = world.PlayerPlan().FindTaskByNumber(order.GetNumber());
+    ASSERT_NE(task, nullptr);
+    // The unit's staff has taken the order up.
+    PendingOrders()[0]->Cancel();
+    task->SetPlannerValue(0);
+
+    // A new route type goes on its way; a new frontage follows before it
+    // arrives: the same orders, when they were due, carry both changes.
+    order.SetRouteType(1, true);
+    Send();
+    ASSERT_EQ(PendingOrders().size(), 1U);
+    ScenReceiveOrdersEvent* onTheWay = PendingOrders()[0];
+    const FPDateTime due = onTheWay->GetTime();
+    ASSERT_EQ(onTheWay->GetBossTaskVersions().size(), 1U);
+    EXPECT_EQ(onTheWay->GetBossTaskVersions()[0].changeLevel, GameTask::kLevelRouteType);
+    const std::int32_t sent = task->GetRevision();
+
+    order.SetFrontage(800, true);
+    Send();
+    ASSERT_EQ(PendingOrders().size(), 1U);
+    EXPECT_EQ(PendingOrders()[0], onTheWay);
+    EXPECT_EQ(onTheWay->GetTime(), due);
+    ASSERT_EQ(onTheWay->GetBossTaskVersions().size(), 1U);
+    const BossTaskVersion& version = onTheWay->GetBossTaskVersions()[0];
+    EXPECT_EQ(version.bossTask.Get(), task);
+    EXPECT_EQ(version.revision, sent + 1);
+    EXPECT_EQ(version.revision, task->GetRevision());
+    EXPECT_EQ(version.changeLevel, GameTask::kLevelRouteThenFormation);
+
+    // Orders that only retime cannot carry a new formation: it goes on
+    // orders of its own.
+    onTheWay->SetRetimeOnly(1);
+    order.SetDepth(300, true);
+    Send();
+    EXPECT_EQ(PendingOrders().size(), 2U);
+    // A moved point is a new order: it too goes on orders of its own.
+    for (ScenReceiveOrdersEvent* event : PendingOrders())
+        event->SetRetimeOnly(0);
+    order.MoveWaypoint({5400, 5000}, 0);
+    Send();
+    EXPECT_EQ(PendingOrders().size(), 3U);
+}
+
 TEST_F(ScenPlayerPlanTest, AUnitWhoseOrdersAreWithdrawnLosesItsPendingOrders)
 {
     GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});

@@ -77,7 +77,7 @@ TEST_F(BriefingInGameTest, TheSidesBriefingFollowsTheOrdersDelayLineAndTheDialog
     const std::string text = dialog->GetTab()->GetText()->toPlainText().toStdString();
     const std::size_t delay = text.find("No initial orders delay modification.");
     const std::size_t heading = text.find(" briefing:\n\nTake the bridge at Vellin and the ridge east of the river.\n\n");
-    const std::size_t scenario = text.find("Scenario briefing:\n\nAn Estmark brigade must force the Vellin river");
+    const std::size_t scenario = text.find("Scenario briefing:\n\nA Western Allies brigade must force the Vellin river");
     EXPECT_NE(delay, std::string::npos) << text;
     EXPECT_NE(heading, std::string::npos) << text;
     EXPECT_NE(scenario, std::string::npos) << text;

@@ -5,10 +5,12 @@
 #include "app/GameEventThread.h"
 #include "estab/EstabAmmo.h"
 #include "estab/EstabEquipment.h"
+#include "events/ScenEvent.h"
 #include "scenario/ScenCommander.h"
 #include "tools/ToolState.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPNotificationQueue.h"
 #include "foundation/FPUIOptions.h"
 #include "foundation/ThreadResource.h"
 #include "platform/FPSettingsStore.h"
@@ -58,12 +60,14 @@ protected:
         return QPoint(x, y);
     }
 
-    // The game at the minute (or a minute on when it has passed), paused.
-    void PlayTo(std::uint32_t minute)
+    // The game the minutes on from its start, paused, and the window told
+    // of every change as its loop tells it.
+    void PlayTo(std::uint32_t minutes)
     {
         OpenFirstScenarioOnTheSamplePlan();
-        const std::uint32_t target = std::max(minute, Minutes() + 1);
+        const std::uint32_t target = Minutes() + std::max<std::uint32_t>(minutes, 1);
         ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(target), std::chrono::seconds(120)));
+        DeliverPendingUpdates();
         QApplication::processEvents();
     }
 
@@ -178,9 +182,10 @@ public:
 TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheModels)
 {
     PlayTo(90);
-    // The companies take up their orders, and change formation, as the
-    // first minute runs; the records take the change with the next one.
+    // A minute more, with the companies on the move: the records take the
+    // minute's changes at its end.
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 1), std::chrono::seconds(120)));
+    DeliverPendingUpdates();
     QApplication::processEvents();
     Select("D Company");
     FGForceViewDialog* dialog = OpenMain();
@@ -233,6 +238,12 @@ TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheMode
     ScenRealForce* unit = Unit("D Company");
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(data.GetPersonnel(), unit->GetPersonnel());
+    // What the unit is doing now: the header's two words come from these.
+    const ScenEvent* current = unit->GetCurrentEvent();
+    EXPECT_EQ(data.GetCurrentActionType(), current != nullptr
+                                               ? GameAnimForceData::GetActionTypeOfEvent(current->GetEventType())
+                                               : GameAnimForceData::kBlankTask);
+    EXPECT_EQ(data.GetDeployment(), unit->GetDeployment());
     EXPECT_EQ(data.GetMorale(), unit->GetMorale());
     EXPECT_EQ(data.GetCohesion(), unit->GetCohesion());
     EXPECT_EQ(data.GetFatigue(), unit->GetFatigue());

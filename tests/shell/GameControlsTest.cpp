@@ -896,9 +896,12 @@ TEST_F(GameControlsTest, AScreenshotShowsTheWindowWithItsBarsControlsAndMessageL
     QTest::mouseClick(m_speed->GetButton(2), Qt::LeftButton);
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 5), std::chrono::seconds(60)));
     m_document->SendLocationAdjustedReport(Unit("B Company"), 1);
+    // Reports composed to fill the log for the picture: none that would read
+    // as a fault of the game five minutes in (a company that has just set
+    // off is not making slow progress).
     {
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
-        ReportVerySlowProgress(Unit("A Company"));
+        ReportSecuringObjective(Unit("A Company"));
         ReportFallingBack(Unit("C Company"));
     }
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 2), std::chrono::seconds(60)));

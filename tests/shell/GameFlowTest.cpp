@@ -18,10 +18,12 @@
 #include "foundation/FPAlertImp.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
+#include "foundation/FPNotificationQueue.h"
 #include "foundation/FPScriptedFileDialog.h"
 #include "foundation/FPWorkingWindowDisplay.h"
 #include "frontend/FGWorkingWindow.h"
 #include "net/GNSinglePlayerGameLink.h"
+#include "platform/PlatformMessageLoop.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
 #include "shell/FGGameControlsDialog.h"
@@ -197,9 +199,11 @@ TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
 }
 
 // REPLAY of the recording left behind, its set-up begun, at the fastest
-// speed, until the window says why the replay stopped: that text.
+// speed, until the window says why the replay stopped: that text, which the
+// message (told: the alerts for a replay that went wrong, the notices for
+// one that matched) gives as well, and the other kind does not.
 std::string ReplayToItsStop(CGameControl& control, game_window_test::NoAlert& alert,
-                            FPScriptedFileDialog& files)
+                            const game_window_test::NoAlert& untold, FPScriptedFileDialog& files)
 {
     files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
     WhenModal([](QWidget* setup) {
@@ -225,6 +229,7 @@ std::string ReplayToItsStop(CGameControl& control, game_window_test::NoAlert& al
     EXPECT_TRUE(WaitFor([&alert] { return !alert.texts.empty(); }, 5000));
     const std::string status = window->GetStatusText().toStdString();
     EXPECT_EQ(alert.texts.size(), 1u);
+    EXPECT_TRUE(untold.texts.empty()) << untold.texts.front();
     if (!alert.texts.empty()) {
         EXPECT_EQ(alert.texts.back(), status);
     }
@@ -245,12 +250,103 @@ TEST_F(GameFlowTest, AGameContinuedFromASaveReplaysToItsEndAndTheWindowSaysSo)
     LeaveGame(*m_control);
     ASSERT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
 
-    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    const std::string verdict = ReplayToItsStop(*m_control, m_info, m_alert, m_files);
     EXPECT_NE(verdict.find("every tick matched"), std::string::npos) << verdict;
     // It stopped where the recorded game stopped, not before it and not live after it.
     GameEventThread* thread = m_control->GetGameDocument()->GetEventThread();
     EXPECT_EQ(thread->GetRunState().gameMinutes, reached);
     LeaveGame(*m_control);
+}
+
+// Stands in for the program's message loop as the simulation thread sees
+// it: running, so the thread waits for the window to take its
+// notifications. Only the test's own waits deliver them, as the program
+// delivers them at its top level alone, never under a modal dialog.
+class TopLevelDeliveryLoop final : public PlatformMessageLoop
+{
+public:
+    TopLevelDeliveryLoop()
+    {
+        SetRunning(true);
+        SetUserInterfaceLoop(this);
+    }
+    ~TopLevelDeliveryLoop() override
+    {
+        WithdrawAsUserInterfaceLoop();
+        SetRunning(false);
+    }
+    TopLevelDeliveryLoop(const TopLevelDeliveryLoop&) = delete;
+    TopLevelDeliveryLoop& operator=(const TopLevelDeliveryLoop&) = delete;
+    void PostThreadMessage(const PlatformMessage&) override {}
+    void PostQuitMessage(int) override {}
+    int Run(PlatformLoopClient&) override { return -1; }
+    int RunModalLoop() override { return -1; }
+    void EndModalLoop(int) override {}
+    void SetTimer(std::uint32_t, std::uint32_t) override {}
+    void KillTimer(std::uint32_t) override {}
+};
+
+// A game the player surrendered ends inside its recording: its replay ends
+// the game at the same minute, and the window says the replay matched before
+// the end report comes up, as the headless replay of the file does. (Under
+// the report the simulation thread waits for the window, so its loop has
+// not ended when the report comes.)
+TEST_F(GameFlowTest, AGameEndedBySurrenderReplaysToItsEndAndTheWindowSaysSoBeforeTheReport)
+{
+    StartNewGame();
+    RunAFewMinutes(*m_control);
+    FGGameWindow* window = m_control->GetGameWindow();
+    GameEventThread* thread = m_control->GetGameDocument()->GetEventThread();
+    const auto button = [](QWidget* dialog, int id) {
+        return dialog->findChild<QPushButton*>(QStringLiteral("control%1").arg(id));
+    };
+    WhenModal([button](QWidget* question) { button(question, 1)->click(); });
+    QTest::mouseClick(window->GetSurrenderButton(), Qt::LeftButton);
+    std::uint32_t ended = 0;
+    WhenModal([&ended, thread, button](QWidget* report) {
+        ended = thread->GetRunState().gameMinutes;
+        button(report, 1)->click();
+    });
+    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }, 60000));
+    ASSERT_GT(ended, 0u);
+    ASSERT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
+
+    TopLevelDeliveryLoop loop;
+    m_files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
+    WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
+    m_control->OnCommand(CGameControl::kReplay);
+    window = m_control->GetGameWindow();
+    ASSERT_NE(window, nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    thread = m_control->GetGameDocument()->GetEventThread();
+    std::string statusAtReport;
+    std::vector<std::string> alertsAtReport;
+    std::uint32_t replayEnded = 0;
+    bool reported = false;
+    WhenModal([&, thread, button](QWidget* report) {
+        statusAtReport = m_control->GetGameWindow()->GetStatusText().toStdString();
+        alertsAtReport = m_info.texts;
+        replayEnded = thread->GetRunState().gameMinutes;
+        reported = true;
+        button(report, 1)->click();
+    });
+    game_window_test::AskForSpeed(*window, 4);
+    ASSERT_TRUE(WaitFor(
+        [&reported] {
+            DeliverPendingUpdates();
+            return reported;
+        },
+        60000))
+        << "the replayed game never ended";
+    EXPECT_EQ(replayEnded, ended);
+    EXPECT_NE(statusAtReport.find("every tick matched"), std::string::npos) << statusAtReport;
+    ASSERT_EQ(alertsAtReport.size(), 1u) << "a matched replay's notice";
+    EXPECT_EQ(alertsAtReport.front(), statusAtReport);
+    ASSERT_TRUE(WaitFor([this] {
+        DeliverPendingUpdates();
+        return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen();
+    }));
+    EXPECT_EQ(m_info.texts.size(), 1u) << "the verdict is given once";
+    EXPECT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
 }
 
 // A recording spoilt after the game: the replay stops where it goes wrong and
@@ -285,7 +381,7 @@ TEST_P(SpoiltRecordingTest, TheReplayStopsAndTheWindowSaysWhy)
     GetParam().spoil(bytes);
     std::ofstream(recording, std::ios::binary | std::ios::trunc) << bytes;
 
-    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_info, m_files);
     EXPECT_NE(verdict.find(GetParam().verdict), std::string::npos) << verdict;
     // The window as the player sees it when the replay stops.
     QApplication::processEvents();

@@ -47,12 +47,17 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "shell/FGAnimLookup.h"
+#include "shell/FGDisplayToolBar.h"
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
+#include "shell/GameStartupOptionsDialog.h"
 #include "shell/FGIconRadioButton.h"
+#include "shell/FGOrdersTab.h"
 #include "shell/FGTaskToolButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tasks/TaskEnumerations.h"
+#include "tools/ToolSelectedObject.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 
@@ -462,7 +467,8 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     m_control->resize(size);
     QApplication::processEvents();
     OpenFirstScenario();
-    // The controls box and the log are up in a first game; the tools come up.
+    // The controls box, the orders palette and the log are up in a first
+    // game; the tools come up.
     if (!m_window->GetDialog(2)->isVisible())
         m_window->ToggleDialog(2);
     QApplication::processEvents();
@@ -472,7 +478,7 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     const QRect version(m_view->mapToGlobal(Win32MapView::GetVersionLabelPoint(m_view->size())),
                         QSize(GetVersionLabelWidth(), kVersionLabelHeight));
     std::vector<std::pair<int, QRect>> placed;
-    for (const int type : {1, 2, 6}) {
+    for (const int type : {1, 2, 3, 6}) {
         const FGFloatingDialog* dialog = m_window->GetDialog(type);
         ASSERT_NE(dialog, nullptr) << type;
         ASSERT_TRUE(dialog->isVisible()) << type;
@@ -487,9 +493,18 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     SaveShot("first-dialogs-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest,
-                         ::testing::Values(QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000),
-                                           QSize(1920, 1080)),
+// Every size the display-mode question offers, and a window of a size it
+// does not offer.
+std::vector<QSize> OfferedWindowSizes()
+{
+    std::vector<QSize> sizes;
+    for (const auto& [index, mode] : GameStartupOptionsDialog::GetResolutionTable())
+        sizes.emplace_back(mode.width, mode.height);
+    sizes.emplace_back(1600, 1000);
+    return sizes;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest, ::testing::ValuesIn(OfferedWindowSizes()),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
@@ -729,6 +744,120 @@ INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyTest,
                          [](const ::testing::TestParamInfo<ViewKeyCase>& info) {
                              return QKeySequence(info.param.key).toString().toStdString();
                          });
+
+// Every order button's tooltip names its key ("A - Attack"): in a new game,
+// with a unit selected that can take the order (a company, a battery for a
+// bombardment, a unit carrying bridges for a bridge), the key typed on the
+// map arms that order as its button does, and shows the button down.
+TEST_F(GameWindowGuidanceTest, EveryKeyAnOrderButtonsTooltipNamesArmsItsOrder)
+{
+    OpenFirstScenario();
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
+    const char* const units[] = {"B Company", "1st Field Battery", "1st Support Company", "4th Brigade HQ"};
+    int armed = 0;
+    for (const std::int32_t type : FGOrdersTab::GetTaskTypes()) {
+        QAbstractButton* button = m_window->GetTaskButton(type);
+        ASSERT_NE(button, nullptr) << type;
+        const QString tip = button->toolTip();
+        const qsizetype dash = tip.indexOf(" - ");
+        if (dash <= 0)
+            continue;
+        SCOPED_TRACE(tip.toStdString());
+        // The first of the units that can take the order.
+        const char* taker = nullptr;
+        for (const char* name : units) {
+            GameAnimForceObject* object = FGAnimLookup::FindRealForce(Unit(name)->GetObjectID());
+            ASSERT_NE(object, nullptr) << name;
+            GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+            GetToolSelections().Select(ToolSelectedForce(object, ToolSelectionKind::kForce));
+            GetToolSelections().NotifyIfChanged();
+            QApplication::processEvents();
+            m_window->Refresh();
+            if (button->isEnabled()) {
+                taker = name;
+                break;
+            }
+        }
+        if (taker == nullptr)
+            continue;
+        SCOPED_TRACE(taker);
+        m_view->setFocus();
+        QTest::keySequence(m_view, QKeySequence(tip.left(dash)));
+        m_window->Refresh();
+        EXPECT_EQ(GetActiveToolId(), ToolId::kNewTask);
+        EXPECT_TRUE(button->isChecked());
+        armed += GetActiveToolId() == ToolId::kNewTask ? 1 : 0;
+        QTest::keyClick(m_view, Qt::Key_Escape);
+        m_window->Refresh();
+        EXPECT_FALSE(button->isChecked());
+    }
+    EXPECT_GE(armed, 10) << "most orders are open to one of the units";
+}
+
+// The keys the display bar's labels ("F5 - Facing") and the tools' tooltips
+// ("L - Line of Sight") name, typed on the map of a new game: each display
+// key shows its display on its button, stepping on where a key has several,
+// and each tool's key takes its tool.
+struct NamedKeyCase
+{
+    const char* name;
+    const char* keys;
+    // The display bar's button whose text the keys set, and that text; or
+    // the tool the keys take (-1 for a display key).
+    int button;
+    const char* text;
+    std::int32_t tool;
+};
+
+void PrintTo(const NamedKeyCase& c, std::ostream* out)
+{
+    *out << c.keys;
+}
+
+class NamedKeyTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<NamedKeyCase>
+{
+};
+
+TEST_P(NamedKeyTest, TheKeyATooltipNamesDoesWhatItNames)
+{
+    OpenFirstScenario();
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
+    const NamedKeyCase& c = GetParam();
+    FGDisplayToolBar* bar = m_window->GetToolBars()->GetDisplayBar();
+    const QString before = c.tool < 0 ? bar->GetButton(static_cast<FGDisplayToolBar::Button>(c.button))->text() : "";
+    m_view->setFocus();
+    QTest::keySequence(m_view, QKeySequence(QString::fromLatin1(c.keys)));
+    m_window->Refresh();
+    QApplication::processEvents();
+    if (c.tool >= 0) {
+        EXPECT_EQ(GetActiveToolId(), c.tool);
+        QTest::keyClick(m_view, Qt::Key_Escape);
+        return;
+    }
+    const QString after = bar->GetButton(static_cast<FGDisplayToolBar::Button>(c.button))->text();
+    if (c.text != nullptr)
+        EXPECT_EQ(after.toStdString(), c.text);
+    else
+        EXPECT_NE(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NamedKeyTest,
+    ::testing::Values(NamedKeyCase{"F1", "F1", FGDisplayToolBar::kUnitInfo, "F1 - Task", -1},
+                      NamedKeyCase{"F3", "F3", FGDisplayToolBar::kUnitInfo, "F3 - Strength", -1},
+                      NamedKeyCase{"F5", "F5", FGDisplayToolBar::kUnitInfo, "F5 - Deployment", -1},
+                      NamedKeyCase{"F5Twice", "F5, F5", FGDisplayToolBar::kUnitInfo, "F5 - Facing", -1},
+                      NamedKeyCase{"F6Twice", "F6, F6", FGDisplayToolBar::kUnitInfo, "F6 - Cohesion", -1},
+                      NamedKeyCase{"F7", "F7", FGDisplayToolBar::kUnitInfo, "F7 - Ammo", -1},
+                      NamedKeyCase{"Two", "2", FGDisplayToolBar::kUnitFilter, "2 - HQ units", -1},
+                      NamedKeyCase{"Zero", "0", FGDisplayToolBar::kUnitFilter, "0 - Bridge units", -1},
+                      NamedKeyCase{"Intel", "I", FGDisplayToolBar::kIntelFilter, nullptr, -1},
+                      NamedKeyCase{"LineOfSight", "L", 0, nullptr, ToolId::kLOS},
+                      NamedKeyCase{"LineOfSightArea", "K", 0, nullptr, ToolId::kLOSArea},
+                      NamedKeyCase{"UnitToUnit", "T", 0, nullptr, ToolId::kUnitToUnitLOS}),
+    [](const ::testing::TestParamInfo<NamedKeyCase>& info) { return info.param.name; });
 
 // While the chat line over the map is open, the letters of the window's view
 // keys go into the line: "Good luck" keeps its u, and no view is toggled.

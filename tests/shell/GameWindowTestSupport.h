@@ -172,6 +172,7 @@ protected:
         FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
         FPContentFolders::SetUserDataRoot(m_data.Path());
         SetAlertImp(FPAlertKind::Alert, &m_alert);
+        SetAlertImp(FPAlertKind::Info, &m_info);
         SetFileDialogImp(&m_files);
         m_control = new CGameControl();
         m_control->resize(1280, 720);
@@ -183,6 +184,7 @@ protected:
         QApplication::processEvents();
         GameDocument::SetSinglePlayerOutletMaker({});
         SetAlertImp(FPAlertKind::Alert, nullptr);
+        SetAlertImp(FPAlertKind::Info, nullptr);
         SetFileDialogImp(nullptr);
         FPContentFolders::SetContentRoot(m_previousRoot);
     }
@@ -222,6 +224,8 @@ protected:
     TempFolder m_data;
     std::filesystem::path m_previousRoot;
     NoAlert m_alert;
+    // The notices (news that is not an error).
+    NoAlert m_info;
     FPScriptedFileDialog m_files;
     QPointer<CGameControl> m_control;
     FGGameWindow* m_window = nullptr;

@@ -559,6 +559,8 @@ TEST(ScenTaskCopyTest, ACopyTakesTheTemplatesOrdersAndKeepsItsOwnLinks)
     source->SetAmbushFlag(true);
     source->SetAvoidFriendliesFlag(false);
     source->SetOptionDistance(1200);
+    // The mission task made from an objective keeps its ask for the guns.
+    source->SetMainGroupTaskFlag(true);
     source->SetEventStartedFlag(true);
     source->SetTaskClass(TaskClass::kDerivedMissionTask);
     source->SetTimestamp(world.At(20), false);
@@ -586,6 +588,7 @@ TEST(ScenTaskCopyTest, ACopyTakesTheTemplatesOrdersAndKeepsItsOwnLinks)
     EXPECT_TRUE(task->GetAmbushFlag());
     EXPECT_FALSE(task->GetAvoidFriendliesFlag());
     EXPECT_EQ(task->GetOptionDistance(), 1200);
+    EXPECT_TRUE(task->GetMainGroupTaskFlag());
     EXPECT_EQ(task->GetTaskClass(), TaskClass::kDerivedMissionTask);
     EXPECT_FALSE(task->GetEventStartedFlag());
     // A fresh revision at the highest change level.

@@ -337,6 +337,8 @@ std::vector<StoredField> StoredFields()
          [](const ScenTask& t) { return std::to_string(t.GetAttackPlanFlag()); }},
         {"support duration 2", ScenVersions::kScenVersionTaskSupportDuration2,
          [](const ScenTask& t) { return Text(t.GetSupportDuration2()); }},
+        {"main group task", ScenVersions::kScenVersionTaskMainGroupTaskFlag,
+         [](const ScenTask& t) { return std::to_string(t.GetMainGroupTaskFlag()); }},
     };
 }
 
@@ -444,6 +446,7 @@ protected:
         task->SetTimingFactor(CPodFloat(0.8));
         task->SetAttackPlanFlag(true);
         task->SetSupportDuration2(FPDuration::FromMinutes(40));
+        task->SetMainGroupTaskFlag(true);
         return task;
     }
 
@@ -460,7 +463,7 @@ protected:
 
 TEST_F(ScenTaskStorageTest, EachDataVersionKeepsWhatItStoresAndLoadsTheRestAsANewTask)
 {
-    const std::int32_t versions[] = {kScenVersionCurrent, 187, 186, 185, 184, 178, 177, 176, 168, 167, 162, 161,
+    const std::int32_t versions[] = {kScenVersionCurrent, 207, 187, 186, 185, 184, 178, 177, 176, 168, 167, 162, 161,
                                      160, 159, 149, 148, 146, 145, 143, 142, 139, 138, 137, 136, 135, 134, 133,
                                      131, 130, 129, 128, 124, 123, 120, 119, 118, 117, 108, 107, 69, 62, 61};
     const std::vector<StoredField> fields = StoredFields();

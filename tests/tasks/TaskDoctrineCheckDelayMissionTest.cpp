@@ -451,4 +451,36 @@ TEST(TaskDoctrineDelayFallBackCasesTest, TheChainRecordsAndReportsAFallBackButNo
     EXPECT_EQ(rejected.CountActions(kDelayTestActionFallingBack), 0);
 }
 
+// The companies holding the blocking positions are units of their own,
+// each carrying its position out under its own staff: the ones whose
+// position the delaying force's check moved back note that they fall back
+// as the delaying force does, once each; one whose position stays notes
+// nothing.
+TEST_F(TaskDoctrineDelayFallBackTest, EachUnitWhosePositionIsMovedBackNotesItFallsBack)
+{
+    const auto heldBy = [this](ScenTask* position) {
+        ScenRealForce* company = world.Unit(kEstabSizeCompany, kEstabRoleLine);
+        position->GetForceGroup()->SetRootForce(company);
+        return company;
+    };
+    ScenRealForce* near = heldBy(Blocking(3));
+    ScenRealForce* between = heldBy(Blocking(8));
+    ScenRealForce* rear = heldBy(Blocking(12));
+    Waypoints({8, 16, 24, kDelayTestLastColumn});
+    Enemy(12);
+    std::int32_t chainSecondary = -1;
+    EXPECT_EQ(TaskDoctrine::RunAbandonChecks(*task, chainSecondary), 3);
+    const auto fellBack = [](const ScenRealForce& company) {
+        std::int32_t count = 0;
+        const UnitActionHistory& history = company.GetActionHistory();
+        for (std::int32_t i = 0; i < history.GetCount(); ++i)
+            count += history.GetEntry(i).code == kDelayTestActionFallingBack ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(fellBack(*near), 1);
+    EXPECT_EQ(fellBack(*rear), 1);
+    EXPECT_EQ(fellBack(*between), 0) << "its position was not moved";
+    EXPECT_GE(CountActions(kDelayTestActionFallingBack), 1) << "the delaying force notes it too";
+}
+
 } // namespace

@@ -80,8 +80,8 @@ TEST_F(TaskDoctrineMoveSupportTest, AMissionIsNeverReplannedInTheLastFourteenMin
         {"the last fourteen minutes", kEstabRoleSupport, TaskType::kMove, 13, false},
         {"fourteen minutes to go", kEstabRoleSupport, TaskType::kMove, 14, true},
         {"at the end", kEstabRoleSupport, TaskType::kMove, 0, false},
-        // A line unit gets as far as the re-plan itself, which finds no route
-        // on a map without ground.
+        // A line unit gets as far as the re-plan itself, which finds no line
+        // units in a plan without a core group to turn on the enemy.
         {"a line unit's move", kEstabRoleLine, TaskType::kMove, 60, true},
         {"an attack", kEstabRoleLine, TaskType::kAttack, 60, false},
         {"a probe", kEstabRoleLine, TaskType::kProbe, 60, false},
@@ -91,7 +91,7 @@ TEST_F(TaskDoctrineMoveSupportTest, AMissionIsNeverReplannedInTheLastFourteenMin
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(static_cast<std::uint32_t>(c.minutesLeft)));
         ScenTask* task = Mission(c.role, c.missionType);
         std::int32_t out = -1;
-        EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
+        EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, 0, *task, &out, {}), 0);
         EXPECT_EQ(out != -1, c.considered);
         EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now()));
     }
@@ -104,10 +104,10 @@ TEST_F(TaskDoctrineMoveSupportTest, ATaskNoPlanDoctrinePlansIsNeverReplanned)
     ScenTask* task = Mission(kEstabRoleSupport, TaskType::kMove);
     unit->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(18);
     std::int32_t out = -1;
-    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
+    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, 0, *task, &out, {}), 0);
     EXPECT_EQ(out, -1);
     unit->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(TaskType::kMove);
-    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
+    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, 0, *task, &out, {}), 0);
     EXPECT_NE(out, -1) << "asked as far as its role";
 }
 

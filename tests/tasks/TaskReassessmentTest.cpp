@@ -14,6 +14,9 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReassessTaskEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "events/ScenReport.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
@@ -255,6 +258,45 @@ TEST_F(TaskReassessmentTest, EachRunSkipsWhatTheForcesStateRulesOutAndQueuesOneS
         const auto queued = Queued();
         ASSERT_EQ(queued.size(), 1U);
         EXPECT_GT(queued[0]->GetTime(), Now());
+    }
+}
+
+// A force whose checks found nothing is reported to its player when it
+// crawls: on the move, yet below 0.15 km/h. One standing, one that has just
+// set off at a marching pace, or one whose checks did not run, is not.
+TEST_F(TaskReassessmentTest, AForceCrawlingOnItsTaskIsReportedMakingVerySlowProgress)
+{
+    auto* command = world.Add<ScenCommand>();
+    unit->SetCommand(command);
+    auto* player = world.Add<ScenHumanPlayer>();
+    player->SetCommand(command);
+    player->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    ASSERT_EQ(unit->GetHumanPlayer(), player);
+    const struct
+    {
+        const char* name;
+        CPodFloat rate;
+        std::int32_t rout;
+        bool reported;
+    } cases[] = {
+        {"standing", CPodFloat(), kScenRoutNormal, false},
+        {"crawling", CPodFloat::FromRaw(410), kScenRoutNormal, true},
+        {"the slowest pace that is not a crawl", CPodFloat::FromRaw(614), kScenRoutNormal, false},
+        {"just set off at a march", CPodFloat(4), kScenRoutNormal, false},
+        {"crawling in a rout", CPodFloat::FromRaw(410), kScenRoutRouting, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveTask(TaskType::kMove, TaskType::kMove);
+        unit->SetRoutStatus(c.rout);
+        unit->SetMoveRate(c.rate);
+        const std::int32_t before = player->GetReports().GetCount();
+        Reassess();
+        const std::int32_t sent = player->GetReports().GetCount() - before;
+        ASSERT_EQ(sent, c.reported ? 1 : 0);
+        if (c.reported)
+            EXPECT_EQ(player->GetReports().GetReport(before)->GetText(),
+                      "Sir, " + unit->GetSecondName() + " is making very slow progress! ");
     }
 }
 

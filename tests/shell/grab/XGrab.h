@@ -55,6 +55,18 @@ struct XInput
         flush(display);
     }
 
+    // A click with Shift held.
+    void ShiftClick(QPoint at)
+    {
+        const unsigned int shiftKey = keysymToKeycode(display, 0xFFE1);
+        fakeMotion(display, -1, at.x(), at.y(), 0);
+        fakeKey(display, shiftKey, 1, 0);
+        fakeButton(display, 1, 1, 0);
+        fakeButton(display, 1, 0, 0);
+        fakeKey(display, shiftKey, 0, 0);
+        flush(display);
+    }
+
     void Move(QPoint at)
     {
         fakeMotion(display, -1, at.x(), at.y(), 0);

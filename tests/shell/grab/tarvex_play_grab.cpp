@@ -1,21 +1,26 @@
 // Plays a short game of the real program on the X display the test runs it
 // on, as a new player would, with the X server's test extension: a new game
-// of the sample, its first view, the map at 16 metres a pixel, a click on B Company, the
-// Attack button of the orders palette and a click beyond the bridge, the clock at its
-// fastest until the company's fire is drawn on the map, then Surrender,
-// which ends the game against the computer, and the report's OK, which
-// goes back to the start screen. Pictures of the screen are
-// saved at each step: <prefix>-first.png (the view a new game opens at),
-// -selected.png, -ordered.png (the order's route
-// and the status line naming the unit that took it), -playing.png (the
-// clock running), -fire.png (the first picture with a fire marker) and
-// -ended.png (the end of the game's report). Usage:
-// tarvex_play_grab <file prefix> <seconds>; exit 0 when every picture was
-// taken of the game, else the step that failed (a picture of the screen
-// then goes to <prefix>-failed.png).
+// of the sample, its first view, the map at 16 metres a pixel, a click on a
+// company, the Attack button of the orders palette, Shift+clicks on the road
+// before and after the bridge and a click on the objective beyond it, the
+// clock at its fastest until the company's fire is drawn on the map and a
+// report has come into the message log, then Surrender, which ends the game
+// against the computer, and the report's OK, which goes back to the start
+// screen. Pictures of the screen are saved at each step: <prefix>-first.png
+// (the view a new game opens at), -selected.png, -ordered.png (the order's
+// route and the status line naming the unit that took it), -playing.png
+// (the clock running), -fire.png (the first picture with a fire marker),
+// -report.png (the first with a report in the log) and -ended.png (the end
+// of the game's report). Usage:
+//   tarvex_play_grab <file prefix> <seconds> <company x> <company y>
+//                    <before x> <before y> <after x> <after y> <objective x> <objective y>
+// with the places in map metres. Exit 0 when every picture was taken of the
+// game, else the step that failed (a picture of the screen then goes to
+// <prefix>-failed.png).
 #include "XGrab.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -40,10 +45,10 @@ constexpr QPoint kSurrenderFromCorner(66, 18); // from the bottom right corner
 // the firing unit.
 constexpr QRgb kMargin = qRgb(0x52, 0x4D, 0x39);
 constexpr QRgb kFireFlash = qRgb(255, 255, 175);
-// The sample's B Company stands at (3900, 3300) metres; the enemy's
-// positions over the bridge lie about (5600, 3400).
-constexpr QPoint kCompanyMetres(3900, 3300);
-constexpr QPoint kTargetMetres(5600, 3400);
+// The message log's list: its dark ground and the colours of its reports'
+// three categories.
+constexpr QRgb kLogGround = qRgb(24, 28, 20);
+constexpr QRgb kReportColours[] = {qRgb(255, 80, 80), qRgb(255, 255, 128), qRgb(0, 255, 128)};
 constexpr int kMetresPerPixel = 16;
 
 bool PlayGrabSave(const QImage& picture, const std::string& prefix, const char* name)
@@ -106,6 +111,27 @@ QPoint PlayGrabOnScreen(QPoint corner, QPoint metres)
     return corner + QPoint(metres.x() / kMetresPerPixel, metres.y() / kMetresPerPixel);
 }
 
+// A report's text in the message log: pixels of a report's colour with the
+// list's ground round them (the log's category buttons of the same colours
+// stand on the dialog's grey).
+bool PlayGrabShowsReport(const QImage& picture)
+{
+    const int right = picture.width() - kPanelWidth;
+    int inked = 0;
+    for (int y = 3; y < picture.height() - 3; ++y)
+        for (int x = 3; x < right - 3; ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (std::find(std::begin(kReportColours), std::end(kReportColours), pixel) == std::end(kReportColours))
+                continue;
+            int ground = 0;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    ground += picture.pixel(x + dx, y + dy) == kLogGround ? 1 : 0;
+            inked += ground >= 10 ? 1 : 0;
+        }
+    return inked >= 20;
+}
+
 bool PlayGrabShowsFire(const QImage& picture)
 {
     const int right = picture.width() - kPanelWidth;
@@ -119,7 +145,7 @@ bool PlayGrabShowsFire(const QImage& picture)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 11)
         return 2;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
@@ -128,6 +154,11 @@ int main(int argc, char** argv)
         return 3;
     const std::string prefix = argv[1];
     const int limit = std::atoi(argv[2]) * 1000;
+    const auto metres = [argv](int first) { return QPoint(std::atoi(argv[first]), std::atoi(argv[first + 1])); };
+    const QPoint company = metres(3);
+    const QPoint before = metres(5);
+    const QPoint after = metres(7);
+    const QPoint objective = metres(9);
     QImage picture;
     if (const int failed = xgrab::StartNewGame(x, limit, &picture); failed != 0)
         return xgrab::Fail(prefix, failed);
@@ -148,13 +179,19 @@ int main(int argc, char** argv)
     const QPoint corner = PlayGrabMapCorner(picture);
     if (corner.x() < 0)
         return xgrab::Fail(prefix, 7);
-    x.Click(PlayGrabOnScreen(corner, kCompanyMetres));
+    x.Click(PlayGrabOnScreen(corner, company));
     QThread::msleep(1000);
     if (!PlayGrabSave(xgrab::Screen(), prefix, "-selected.png"))
         return xgrab::Fail(prefix, 8);
     x.Click(QPoint(width - kOrdersPaletteFromRight, kOrdersPaletteTop) + kAttackInPalette);
     QThread::msleep(400);
-    x.Click(PlayGrabOnScreen(corner, kTargetMetres));
+    // Over the bridge: the road before it and after it, Shift held so the
+    // tool stays for the next point, then the objective.
+    x.ShiftClick(PlayGrabOnScreen(corner, before));
+    QThread::msleep(400);
+    x.ShiftClick(PlayGrabOnScreen(corner, after));
+    QThread::msleep(400);
+    x.Click(PlayGrabOnScreen(corner, objective));
     // The orders go to the game half a second after the last change.
     QThread::msleep(1500);
     if (!PlayGrabSave(xgrab::Screen(), prefix, "-ordered.png"))
@@ -168,6 +205,10 @@ int main(int argc, char** argv)
     QImage fire;
     if (!xgrab::WaitFor(limit, PlayGrabShowsFire, &fire) || !PlayGrabSave(fire, prefix, "-fire.png"))
         return xgrab::Fail(prefix, 11);
+    // The reports of the game come into the log as they are sent.
+    QImage report;
+    if (!xgrab::WaitFor(limit, PlayGrabShowsReport, &report) || !PlayGrabSave(report, prefix, "-report.png"))
+        return xgrab::Fail(prefix, 15);
     // Surrender, then its question's first button (Surrender, focused).
     x.Click(QPoint(width - kSurrenderFromCorner.x(), height - kSurrenderFromCorner.y()));
     QThread::msleep(1000);

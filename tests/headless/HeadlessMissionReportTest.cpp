@@ -1,0 +1,201 @@
+// The player hears when a mission he ordered ends. Two companies of the
+// 3rd Battalion are sent on a march, one a few hundred metres, the other
+// across the river, and an hour and a half in both are ordered to defend
+// instead: each one's staff closes the march it was on, and the player is
+// told that the first completed it and that the second, still on its way,
+// failed to. A plan's orders otherwise run to the scenario's end, so the
+// sample battle itself ends no mission of the player's before the game does.
+// The replay sees the same.
+//
+// A mission that fails while its order stands is told once: under seed 8 F
+// Company's attack breaks in a rout, its staff gives the mission up, the
+// replan brings it back on the order that still stands and fails it again,
+// and the player hears of it once.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "pod/CPodObjectsOf.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kMissionReportArrives = "G Company";
+constexpr const char* kMissionReportOnItsWay = "H Company";
+constexpr std::int32_t kMissionReportNewOrdersMinute = 90;
+constexpr std::int32_t kMissionReportGameMinutes = 150;
+// The battle under both sides' plans with the seed under which F Company's
+// attack routs, six and a half hours in; a few minutes more see the report.
+constexpr std::int32_t kMissionReportRoutSeed = 8;
+constexpr std::int32_t kMissionReportRoutGameMinutes = 400;
+
+// One report as the player got it: its text, category and game minute.
+struct MissionReportSeen
+{
+    std::string text;
+    std::int32_t category = 0;
+    std::int32_t minute = -1;
+    bool operator==(const MissionReportSeen&) const = default;
+};
+
+void PrintTo(const MissionReportSeen& seen, std::ostream* out)
+{
+    *out << "\"" << seen.text << "\" (category " << seen.category << ", minute " << seen.minute << ")";
+}
+
+// What one pass saw: the reports of missions ending, and the last minute
+// each company was seen on the Move mission of its first order.
+struct MissionReportStory
+{
+    std::vector<MissionReportSeen> reports;
+    std::int32_t lastReportID = 0;
+    std::int32_t arrivesMarchedUntil = -1;
+    std::int32_t onItsWayMarchedUntil = -1;
+    bool operator==(const MissionReportStory&) const = default;
+};
+
+// Whether the unit's staff holds a Current Move mission, the march the
+// player ordered (its order may be gone already while the staff has not yet
+// closed it).
+bool MissionReportIsMarching(CPodDatabase& database, const char* name)
+{
+    const ScenRealForce* unit = HeadlessSampleFindUnit(database, name);
+    const ScenOpPlan* opPlan = unit != nullptr ? unit->GetOpPlan() : nullptr;
+    if (opPlan == nullptr)
+        return false;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
+        const ScenMissionPlan* plan = entry.Get();
+        const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
+        if (objective != nullptr && objective->GetType() == TaskType::kMove &&
+            plan->GetStatus() == ScenMissionPlan::kStatusCurrent)
+            return true;
+    }
+    return false;
+}
+
+void MissionReportLook(ScenScenario& scenario, std::int32_t minute, MissionReportStory& story)
+{
+    CPodDatabase& database = *scenario.GetDatabase();
+    if (MissionReportIsMarching(database, kMissionReportArrives))
+        story.arrivesMarchedUntil = minute;
+    if (MissionReportIsMarching(database, kMissionReportOnItsWay))
+        story.onItsWayMarchedUntil = minute;
+    for (const CPtr<ScenHumanPlayer>& player : CPodObjectsOf<ScenHumanPlayer>(database)) {
+        const ScenReportList& reports = player->GetReports();
+        for (std::int32_t i = 0; i < reports.GetCount(); ++i) {
+            const ScenReport* report = reports.GetReport(i);
+            if (report == nullptr || report->GetObjectID() <= story.lastReportID)
+                continue;
+            story.lastReportID = report->GetObjectID();
+            if (report->GetText().find(" mission") != std::string::npos)
+                story.reports.push_back({report->GetText(), report->GetCategory(), minute});
+        }
+    }
+}
+
+class HeadlessMissionReportTest : public HeadlessSampleSeedOneTest
+{
+};
+
+TEST_F(HeadlessMissionReportTest, APlayersMarchClosedByNewOrdersIsReportedCompletedOrFailed)
+{
+    settings.minutes = kMissionReportGameMinutes;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+              {"unit": "G Company", "task": "Move", "waypoints": [[1600, 2600]]},
+              {"unit": "H Company", "task": "Move", "waypoints": [[5000, 2000]]}]})",
+        "plan.json");
+    settings.laterPlan = HeadlessPlan::Parse(
+        R"({"orders": [
+              {"unit": "G Company", "task": "Defend", "waypoints": [[1600, 2600]]},
+              {"unit": "H Company", "task": "Defend", "waypoints": [[1800, 2600]]}]})",
+        "later.json");
+    settings.laterPlanMinutes = kMissionReportNewOrdersMinute;
+    std::vector<MissionReportStory> passes;
+    std::int32_t previous = -1;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const auto minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        // The clock going back is the replay starting.
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        MissionReportLook(scenario, minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1], passes[0]) << "the replay tells the same story";
+
+    const MissionReportStory& story = passes[0];
+    // Both marched until the new orders reached them, and no longer.
+    ASSERT_GE(story.arrivesMarchedUntil, kMissionReportNewOrdersMinute);
+    ASSERT_GE(story.onItsWayMarchedUntil, kMissionReportNewOrdersMinute);
+    ASSERT_LT(story.arrivesMarchedUntil, kMissionReportGameMinutes);
+    ASSERT_LT(story.onItsWayMarchedUntil, kMissionReportGameMinutes);
+    // Each report comes in the minute its march ended, once; the seam sees
+    // that minute's step a minute on.
+    std::vector<MissionReportSeen> expected = {
+        {"Sir, 'G Company' has completed its Move mission.", kReportRoutine, story.arrivesMarchedUntil + 1},
+        {"Sir, 'H Company' has failed to complete its Move mission.", kReportRoutine,
+         story.onItsWayMarchedUntil + 1},
+    };
+    if (expected[1].minute < expected[0].minute)
+        std::swap(expected[0], expected[1]);
+    EXPECT_EQ(story.reports, expected);
+}
+
+TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsReportedOnce)
+{
+    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
+    settings.seed = kMissionReportRoutSeed;
+    settings.minutes = kMissionReportRoutGameMinutes;
+    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    std::vector<MissionReportStory> passes;
+    std::int32_t previous = -1;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const auto minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        MissionReportLook(scenario, minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].reports, passes[0].reports) << "the replay tells the same story";
+
+    const std::vector<MissionReportSeen>& reports = passes[0].reports;
+    const std::string routed = "Sir, 'F Company' has abandoned its Attack mission - subject routed!";
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&routed](const MissionReportSeen& seen) { return seen.text == routed; }),
+              1)
+        << testing::PrintToString(reports);
+    // No unit hears twice in one minute of the same mission's end.
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        for (std::size_t j = i + 1; j < reports.size(); ++j)
+            EXPECT_FALSE(reports[j] == reports[i]) << testing::PrintToString(reports[i]);
+}
+} // namespace
