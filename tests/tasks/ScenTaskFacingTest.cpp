@@ -287,6 +287,14 @@ TEST_F(ScenTaskFacingTest, EnemyGroundIsFoundFromTheGridsEdgesAndCorners)
          {30, 30},
          {{{39, 30}, ScenSide::kControlEnemyNow}, {{30, 25}, ScenSide::kControlContested}},
          {30, 25}},
+        {"on the centre's own row, the nearer cell to its left",
+         {40, 30},
+         {{{44, 30}, ScenSide::kControlEnemyNow}, {{37, 30}, ScenSide::kControlEnemyNow}},
+         {37, 30}},
+        {"on the centre's own row, the nearer cell to its right",
+         {40, 30},
+         {{{35, 30}, ScenSide::kControlContested}, {{42, 30}, ScenSide::kControlContested}},
+         {42, 30}},
     };
     ScenTask* task = Task(TaskType::kDefend);
     for (const Case& c : cases) {
