@@ -433,11 +433,13 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
     {
         const char* name;
         bool drawBack;
-        // Minutes enough for the end to come.
+        // Minutes enough for the end to come: the attack on the held
+        // village is given up in its fourth hour, the empty village secured
+        // in its fifth.
         std::int32_t minutes;
         bool taken;
     };
-    const Case cases[] = {{"the enemy holds the village", false, 180, false},
+    const Case cases[] = {{"the enemy holds the village", false, 240, false},
                           {"the enemy drawn back", true, 280, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
