@@ -240,7 +240,8 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
     const bool changed = modification != m_seenModification;
     if (requested || (always && changed)) {
         const uint32_t parts = TakeChangedDisplayParts(modification);
-        if (parts == kAllDisplayParts)
+        // A selected unit's record is read whole by the panes: copied whole.
+        if (parts == kAllDisplayParts || IsSelected())
             m_data.CopyFromUnit(*m_unit, m_context, forced);
         else
             m_data.CopyChangedParts(*m_unit, m_context, forced, parts);

@@ -105,6 +105,14 @@ public:
     GameAnimChangedUnits::Mark& GetChangeMark() noexcept { return m_changeMark; }
     // A selected unit's routes are refreshed every minute.
     void SetSelected(bool selected) override;
+    // The next refresh copies the record whole, whatever the unit's changes
+    // name: something it reads of other objects changed. State lock held (or
+    // no game running).
+    void RequestWholeCopy()
+    {
+        m_displayChangesSeen = false;
+        RequestRefresh();
+    }
 
     // The living unit object of a model unit (class and object ID), or null:
     // how records, tracers and the selections follow a unit without holding

@@ -1049,7 +1049,8 @@ void ScenRealForce::SetRoutEndTime(FPDateTime time)
 void ScenRealForce::SetUpdateTime(FPDateTime time)
 {
     m_updateTime = time;
-    MarkModified();
+    // The minute's bookkeeping: no display reads it.
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetSupplyRunTime(FPDateTime time)

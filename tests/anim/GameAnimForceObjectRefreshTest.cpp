@@ -82,7 +82,9 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
 
         const GameAnimForceData& data = object.GetData();
         EXPECT_EQ(data.GetShortName() == "After" || data.GetShortName() == "Renamed", c.wholeCopied);
-        EXPECT_EQ(data.GetLocation() == FPPoint<int32_t>(2000, 3000), c.stateCopied);
+        // The unit's own header (its location among it) is read again on
+        // any change the display sees.
+        EXPECT_EQ(data.GetLocation() == FPPoint<int32_t>(2000, 3000), c.stateCopied || c.activityCopied);
         EXPECT_EQ(data.GetCohesion() == CPodFloat(0.25), c.stateCopied);
         // The current action is read with the activity, and with the rest
         // of the state (the posture follows both).
