@@ -1011,7 +1011,8 @@ void ScenRealForce::SetArrivalTime(FPDateTime time)
 void ScenRealForce::SetActionTime(FPDateTime time)
 {
     m_actionTime = time;
-    MarkModified(kDisplayActivity);
+    // The step's own clock: no display reads it.
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetLastFireTime(FPDateTime time)
