@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -384,28 +385,79 @@ TEST_F(HeadlessBrigadeAttackTest, UnderAProbeEachAttacksAssaultTakesFewerLossesA
 
 // The attack played out to its end: with the enemy holding the village the
 // brigade gives the attack up, and with the enemy drawn back before the
-// order comes down it takes the village and secures it; either way its
-// staff tells the player.
+// order comes down it takes the village and secures it; either way the
+// player is told. What the player hears is true: a headquarters said to be
+// securing the objective has men on it, and a stall the player has heard
+// of is not told again while it lasts.
 struct BdeEndStory
 {
+    // The first minute the brigade's headquarters or one of its battalions'
+    // says it is securing the objective.
     std::int32_t securedMinute = -1;
     std::int32_t abandonedMinute = -1;
     // How near the brigade's nearest company or tank company stands to the
     // village at the end.
     std::int32_t nearestAtEnd = -1;
+    // Every report the player heard, as "minute: text".
+    std::vector<std::string> heard;
+    // A headquarters said to be securing the objective while neither it nor
+    // a unit under it stood within a kilometre of the village, with the
+    // minute and that distance.
+    std::vector<std::string> securingFromAfar;
+    // A stall the player was told of again within a quarter of an hour of
+    // hearing of it, with the minutes.
+    std::vector<std::string> stallToldAgain;
     bool operator==(const BdeEndStory&) const = default;
 };
 
-bool BdeReported(CPodDatabase& database, const std::string& text)
+// What one pass has seen so far: the reports already heard and when each
+// stall was last told.
+struct BdeListener
 {
-    for (CPodObjectIterator<ScenReport> it(&database); !it.AtEnd(); it.Next())
-        if (const ScenReport* report = it.Current();
-            report != nullptr && report->GetText().find(text) != std::string::npos)
-            return true;
-    return false;
+    std::set<std::int32_t> seen;
+    std::map<std::string, std::int32_t> stallTold;
+};
+
+// How near to the village the unit or any unit under it stands.
+std::int32_t BdeNearestOfCommand(const ScenRealForce& unit, std::int32_t depth = 0)
+{
+    std::int32_t nearest = unit.GetLocation().DistanceTo(kBdeVillage);
+    if (depth < 8)
+        for (const CPodIDPtr<ScenRealForce>& entry : unit.GetSubordinates())
+            if (const ScenRealForce* below = entry.Get())
+                nearest = std::min(nearest, BdeNearestOfCommand(*below, depth + 1));
+    return nearest;
 }
 
-void BdeFollowTheAttack(CPodDatabase& database, std::int32_t minute, bool drawBack, BdeEndStory& story)
+void BdeHear(CPodDatabase& database, std::int32_t minute, const ScenReport& report, BdeListener& listener,
+             BdeEndStory& story)
+{
+    const std::string& text = report.GetText();
+    const std::string at = std::to_string(minute);
+    story.heard.push_back(at + ": " + text);
+
+    const std::string securing = " is now securing the objective. ";
+    if (const std::size_t end = text.find(securing); text.starts_with("Sir, ") && end != std::string::npos) {
+        const std::string name = text.substr(5, end - 5);
+        const ScenRealForce* unit = HeadlessSampleFindUnit(database, name);
+        const std::int32_t nearest = unit != nullptr ? BdeNearestOfCommand(*unit) : -1;
+        if (nearest < 0 || nearest > 1000)
+            story.securingFromAfar.push_back(name + " at minute " + at + ", " + std::to_string(nearest) + " m off");
+        if (story.securedMinute < 0 && (name == kBdeHq || BdeIsBattalion(name)))
+            story.securedMinute = minute;
+    }
+    if (story.abandonedMinute < 0 && text.starts_with("Sir, '" + std::string(kBdeHq) + "' has abandoned its Attack mission"))
+        story.abandonedMinute = minute;
+    if (text.find(" task has stalled") != std::string::npos) {
+        const auto told = listener.stallTold.find(text);
+        if (told != listener.stallTold.end() && minute - told->second <= 15)
+            story.stallToldAgain.push_back(text + " at minutes " + std::to_string(told->second) + " and " + at);
+        listener.stallTold[text] = minute;
+    }
+}
+
+void BdeFollowTheAttack(CPodDatabase& database, std::int32_t minute, bool drawBack, BdeListener& listener,
+                        BdeEndStory& story)
 {
     if (minute == 1 && drawBack)
         HeadlessDrawBackUnits(database,
@@ -414,11 +466,15 @@ void BdeFollowTheAttack(CPodDatabase& database, std::int32_t minute, bool drawBa
                                "4 Heavy Weapons Company", "8 Heavy Weapons Company", "I Battalion HQ",
                                "II Battalion HQ"},
                               Point(9600, 3000), Point(0, 150));
-    if (story.securedMinute < 0 && BdeReported(database, std::string(kBdeHq) + " is now securing the objective"))
-        story.securedMinute = minute;
-    if (story.abandonedMinute < 0 &&
-        BdeReported(database, "'" + std::string(kBdeHq) + "' has abandoned its Attack mission"))
-        story.abandonedMinute = minute;
+    // The reports in the order they were made.
+    std::vector<const ScenReport*> fresh;
+    for (CPodObjectIterator<ScenReport> it(&database); !it.AtEnd(); it.Next())
+        if (const ScenReport* report = it.Current(); report != nullptr && listener.seen.insert(report->GetObjectID()).second)
+            fresh.push_back(report);
+    std::sort(fresh.begin(), fresh.end(),
+              [](const ScenReport* a, const ScenReport* b) { return a->GetObjectID() < b->GetObjectID(); });
+    for (const ScenReport* report : fresh)
+        BdeHear(database, minute, *report, listener, story);
     std::int32_t nearest = 1 << 30;
     for (const char* name : {"A Company", "B Company", "C Company", "D Company", "E Company", "F Company",
                              "G Company", "H Company", "I Company", "1st Tank Company", "2nd Tank Company"})
@@ -437,8 +493,8 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
         std::int32_t minutes;
         bool taken;
     };
-    const Case cases[] = {{"the enemy holds the village", false, 180, false},
-                          {"the enemy drawn back", true, 280, true}};
+    const Case cases[] = {{"the enemy holds the village", false, 240, false},
+                          {"the enemy drawn back", true, 400, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.recording = temp.Path() / (std::string(c.drawBack ? "drawn-back" : "held") + ".tvr");
@@ -448,12 +504,15 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
             "brigade-attack.json");
         settings.beforeStart = BdeMechanise;
         std::vector<BdeEndStory> passes;
-        settings.afterMinute = [&passes, &c](ScenScenario& scenario) {
+        BdeListener listener;
+        settings.afterMinute = [&passes, &listener, &c](ScenScenario& scenario) {
             const std::int32_t minute = BdeMinuteOf(scenario.GetCurrentTime());
-            if (minute == 1)
+            if (minute == 1) {
                 passes.emplace_back();
+                listener = {};
+            }
             if (!passes.empty())
-                BdeFollowTheAttack(*scenario.GetDatabase(), minute, c.drawBack, passes.back());
+                BdeFollowTheAttack(*scenario.GetDatabase(), minute, c.drawBack, listener, passes.back());
         };
         HeadlessGame::Summary summary;
         ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -461,6 +520,10 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
         ASSERT_EQ(passes.size(), 2U);
         EXPECT_EQ(passes[1], passes[0]) << "the replay tells the same story";
         const BdeEndStory& story = passes[0];
+        // No headquarters claims ground it is kilometres short of, and no
+        // stall is told minute after minute.
+        EXPECT_TRUE(story.securingFromAfar.empty()) << ::testing::PrintToString(story.securingFromAfar);
+        EXPECT_TRUE(story.stallToldAgain.empty()) << ::testing::PrintToString(story.stallToldAgain);
         if (c.taken) {
             EXPECT_GE(story.securedMinute, 0) << "the village taken, and the player told";
             EXPECT_LT(story.abandonedMinute, 0);
