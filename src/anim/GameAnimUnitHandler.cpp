@@ -75,7 +75,8 @@ void GameAnimUnitHandler::AfterCopy(GameAnimForceObject& object)
     m_changes.Schedule(object, object.GetData().GetNextClockChange(*unit));
     // A selected unit's routes follow its tasks, which change without it;
     // once unselected it is copied once more, and its routes go.
-    if (object.IsSelected() || !object.GetTaskRoutes().IsEmpty())
+    // A record a window holds is copied every minute likewise.
+    if (object.IsSelected() || object.IsHeldForWindow() || !object.GetTaskRoutes().IsEmpty())
         m_changes.Note(object);
 }
 

@@ -102,6 +102,65 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
     }
 }
 
+// A record the panes read whole (a selected unit's, one a window keeps)
+// takes at each minute's refresh what moved behind the unit's back, even in
+// a minute the unit itself did not change; once let go, an unchanged unit
+// leaves its record as it is.
+TEST(GameAnimForceObjectRefreshTest, ARecordAWindowHoldsOrASelectionReadsIsCopiedWholeEveryMinute)
+{
+    enum class Reader { kNone, kWindow, kTwoWindows, kSelection };
+    struct Case {
+        const char* what;
+        Reader reader;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"read by no window", Reader::kNone, false},
+        {"held by a window", Reader::kWindow, true},
+        {"held by two windows, one let go", Reader::kTwoWindows, true},
+        {"selected", Reader::kSelection, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForceTestWorld world;
+        ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetName("Before");
+        GameAnimManager manager;
+        RefreshedUnitObject object(unit, &manager, nullptr, {});
+        object.SyncFromModelLocked(false, true);
+        ASSERT_EQ(object.GetData().GetShortName(), "Before");
+        switch (c.reader) {
+        case Reader::kNone:
+            break;
+        case Reader::kWindow:
+            object.HoldForWindow();
+            break;
+        case Reader::kTwoWindows:
+            object.HoldForWindow();
+            object.HoldForWindow();
+            object.ReleaseForWindow();
+            break;
+        case Reader::kSelection:
+            object.SetSelected(true);
+            break;
+        }
+        // Stands for what the record reads elsewhere: no count of the unit moves.
+        ScenForceTestAccess::SetNameUncounted(*unit, "After");
+        object.SyncFromModelLocked(false, true);
+        EXPECT_EQ(object.GetData().GetShortName() == "After", c.copied);
+
+        // Let go, the record waits again for a change of the unit.
+        object.ReleaseForWindow();
+        object.ReleaseForWindow();
+        object.SetSelected(false);
+        object.SyncFromModelLocked(false, true);
+        ScenForceTestAccess::SetNameUncounted(*unit, "Later");
+        object.SyncFromModelLocked(false, true);
+        EXPECT_NE(object.GetData().GetShortName(), "Later");
+    }
+}
+
 // A refresh the simulation asks for without a change of the unit (it
 // changed something the record reads elsewhere) copies the whole record.
 TEST(GameAnimForceObjectRefreshTest, ARefreshAskedForWithoutAChangeOfTheUnitCopiesTheWholeRecord)
