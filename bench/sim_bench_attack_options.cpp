@@ -4,14 +4,17 @@
 // searches from the company to the village, without avoidance grids, forming-
 // up points or timing. Counter times_route_searches; goal: at most 2.
 // The grid is one per thread, reused, cleared only where discs were stamped,
-// and each candidate's assault is stamped on top of what is there; each
-// search works out the step cost into a cell once. What costs is the
+// and each candidate's assault is stamped on top of what is there; a disc's
+// share at each distance is worked out once per call. What costs is the
 // searches themselves: on the sample every candidate's search ends inside
 // discs (the side's own attack on the village is among its planned attacks,
 // and the later candidates keep away from the earlier ones' assaults), where
 // a step costs up to ten times what the search's estimate allows for, so
-// each settles some 1,700 to 5,900 cells where the plain search settles
-// about 200.
+// each settles some 1,700 to 5,900 of the map's 8,000 cells where the plain
+// search settles about 200: some 51,000 open-list pops against 1,800. A pop
+// costs about the same on both sides, so the counter follows that count
+// (near 20) however cheap a pop is made; only a search that settles fewer
+// cells, and so finds other routes, would bring it near the goal.
 #include <benchmark/benchmark.h>
 
 #include "BenchSampleGame.h"

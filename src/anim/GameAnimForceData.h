@@ -383,13 +383,17 @@ public:
 private:
     // Own unit and picture parts of CopyFromForce.
     void CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged);
-    void CopyOwnHeader(ScenRealForce& unit, const Context& context);
-    void CopyOwnFlags(const ScenRealForce& unit);
+    // queue: the flags read from the unit's events and its task's plan too.
+    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue);
+    void CopyOwnFlags(const ScenRealForce& unit, bool queue);
     void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
     void CopyColoursAndNames(ScenBaseForce& model, const Context& context);
     void CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged);
+    // What the copy reads of the unit itself beside its header: its posture
+    // and activity classes, suppression and artillery ammunition.
+    void CopyOwnConditions(const ScenRealForce& unit);
     void CopySupply(ScenRealForce& unit);
     void CopyDepotSummary(ScenRealForce& unit);
     void CopyCommon(ScenBaseForce& model);

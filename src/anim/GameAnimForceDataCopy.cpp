@@ -154,7 +154,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     if (real != nullptr) {
         // 2 to 5. Groups, flags, recent activity, location and actions.
         CopyOwnGroups(*real, groupsChanged);
-        CopyOwnHeader(*real, context);
+        CopyOwnHeader(*real, context, true);
     } else if (picture != nullptr) {
         // 6. What the side knows of the unit, never where the unit is.
         CopyPictureHeader(*picture, now);
@@ -218,13 +218,14 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         // their own modification counts allow.
         bool groupsChanged = false;
         CopyOwnGroups(unit, groupsChanged);
-        if (changed(ScenBaseForce::kDisplayActivity))
-            CopyOwnFlags(unit);
-        CopyRecentActivity(unit);
-        if (changed(ScenBaseForce::kDisplayState))
-            m_location = unit.GetLocation();
+        // The unit's own header and conditions are read again whatever
+        // changed; what a whole copy adds to them (lead times, supply, the
+        // depot, the plan's colours) is read from other objects and waits
+        // for a change the unit itself is told of, or a selection.
+        CopyOwnHeader(unit, context, groupsChanged || changed(ScenBaseForce::kDisplayActivity));
         if (m_status == kDestroyed || m_status == kInactive)
             return;
+        CopyOwnConditions(unit);
         if (changed(ScenBaseForce::kDisplayState)) {
             CopyCommon(model);
         } else if (changed(ScenBaseForce::kDisplayActivity)) {
@@ -299,10 +300,10 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
     m_groupsValid = 1;
 }
 
-void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context)
+void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue)
 {
     // 3. Flags.
-    CopyOwnFlags(unit);
+    CopyOwnFlags(unit, queue);
     (void)context;
 
     // 4.
@@ -320,7 +321,7 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
     }
 }
 
-void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit)
+void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
 {
     m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
     m_bombardTarget = unit.GetTaskTypeHint();
@@ -331,8 +332,12 @@ void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit)
     m_taskValueEstimate = staffCapacity.ToInt();
     m_groupValueEstimate = staffLoad.ToInt();
     m_bombardingCount = m_bombardTarget != 0 ? 1 : 0;
-    m_hasPendingOrders = unit.HasPendingOrders(FPZeroDateTime, nullptr);
     m_isInPlayerPlan = unit.GetPlayerOrdersFlag();
+    if (!queue)
+        return;
+    // The unit's queue of events and its task's plan: read when the unit's
+    // activity or its groups changed.
+    m_hasPendingOrders = unit.HasPendingOrders(FPZeroDateTime, nullptr);
     if (const ScenTask* task = unit.GetTask())
         if (const ScenMissionPlan* mission = task->GetMissionPlan()) {
             m_subjectDetachedFlag = ForceDataSubjectDetached(*mission);
@@ -455,15 +460,20 @@ void GameAnimForceData::CopyColoursAndNames(ScenBaseForce& model, const Context&
     m_longName = model.GetSecondName();
 }
 
-void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged)
+void GameAnimForceData::CopyOwnConditions(const ScenRealForce& unit)
 {
-    // 9. Classes, suppression, supplies and what the unit entered play with.
-    const EstabForce* estab = m_estab;
     m_mobilityClass = unit.GetPostureClass();
     m_motionClass = unit.GetActivityCode();
     m_movementGlyph = unit.GetPostureCode();
     m_suppression = unit.GetSuppression();
     m_artyAmmoLevel = unit.GetArtilleryAmmoRatio();
+}
+
+void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged)
+{
+    // 9. Classes, suppression, supplies and what the unit entered play with.
+    const EstabForce* estab = m_estab;
+    CopyOwnConditions(unit);
     m_initialPersonnel = unit.GetInitialPersonnel();
     m_initialStrength = estab != nullptr && m_initialPersonnel != 0 && estab->GetFullStrength() != 0
                             ? CPodFloat::FromRatio(m_initialPersonnel, estab->GetFullStrength())

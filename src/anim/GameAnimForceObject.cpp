@@ -238,9 +238,13 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
     const bool requested = TakeRefreshRequest() || m_unit->IsAnimRefreshPending();
     const int32_t modification = m_unit->GetModificationCount();
     const bool changed = modification != m_seenModification;
-    if (requested || (always && changed)) {
+    // A record the panes read whole (a selected unit's, one a window holds)
+    // is copied whole at each refresh, changed or not: what it reads of
+    // other objects and the clock moves without the unit.
+    const bool readWhole = IsSelected() || IsHeldForWindow();
+    if (requested || (always && (changed || readWhole))) {
         const uint32_t parts = TakeChangedDisplayParts(modification);
-        if (parts == kAllDisplayParts)
+        if (parts == kAllDisplayParts || readWhole)
             m_data.CopyFromUnit(*m_unit, m_context, forced);
         else
             m_data.CopyChangedParts(*m_unit, m_context, forced, parts);
@@ -291,6 +295,18 @@ void GameAnimForceObject::NoteUnitChanged() noexcept
 {
     if (GameAnimChangedUnits* list = m_changeList.load(std::memory_order_relaxed))
         list->Note(*this);
+}
+
+void GameAnimForceObject::HoldForWindow()
+{
+    m_windowHolds.fetch_add(1, std::memory_order_relaxed);
+    NoteUnitChanged();
+}
+
+void GameAnimForceObject::ReleaseForWindow()
+{
+    if (m_windowHolds.load(std::memory_order_relaxed) > 0)
+        m_windowHolds.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void GameAnimForceObject::SetSelected(bool selected)

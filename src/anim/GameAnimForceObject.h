@@ -105,6 +105,22 @@ public:
     GameAnimChangedUnits::Mark& GetChangeMark() noexcept { return m_changeMark; }
     // A selected unit's routes are refreshed every minute.
     void SetSelected(bool selected) override;
+    // A window shows the unit's record whatever is selected (a pane keeping
+    // the unit it was given). Its figures worked out from other objects and
+    // the clock (lead times, supply, the depot) move without the unit being
+    // told: while any window holds it, every minute's refresh copies the
+    // record whole, as a selected unit's. Interface thread.
+    void HoldForWindow();
+    void ReleaseForWindow();
+    bool IsHeldForWindow() const noexcept { return m_windowHolds.load(std::memory_order_relaxed) > 0; }
+    // The next refresh copies the record whole, whatever the unit's changes
+    // name: something it reads of other objects changed. State lock held (or
+    // no game running).
+    void RequestWholeCopy()
+    {
+        m_displayChangesSeen = false;
+        RequestRefresh();
+    }
 
     // The living unit object of a model unit (class and object ID), or null:
     // how records, tracers and the selections follow a unit without holding
@@ -258,5 +274,7 @@ private:
     std::array<uint32_t, ScenBaseForce::kDisplayPartCount> m_seenDisplayChanges{};
     bool m_displayChangesSeen = false;
     std::atomic<GameAnimChangedUnits*> m_changeList{nullptr};
+    // How many windows hold the record (HoldForWindow).
+    std::atomic<int32_t> m_windowHolds{0};
     GameAnimChangedUnits::Mark m_changeMark;
 };

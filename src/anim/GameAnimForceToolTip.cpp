@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <iterator>
 #include <string>
 
 namespace
@@ -65,21 +64,7 @@ QString ToolTipPictureLines(const GameAnimForceData& data)
 
 QString GameAnimForceToolTip::GetSizeMarkerText(std::int32_t sizeMarker)
 {
-    static const char* const kMarkers[] = {"XXXXX", "XXXX", "XXX", "XX", "X", "III", "II", "I", "\u2022\u2022\u2022",
-                                           "\u2022"};
-    if (sizeMarker < 0 || sizeMarker >= static_cast<std::int32_t>(std::size(kMarkers)))
-        return QString();
-    return QString::fromUtf8(kMarkers[sizeMarker]);
-}
-
-std::int32_t GameAnimForceToolTip::GetSizeMarkerOfSize(std::int32_t size)
-{
-    // Army Group to Brigade, then Battalion, Company, Platoon and Section:
-    // no size is a regiment, whose three bars no unit takes.
-    static constexpr std::int32_t kMarkers[] = {0, 1, 2, 3, 4, 6, 7, 8, 9};
-    if (size < 0 || size >= static_cast<std::int32_t>(std::size(kMarkers)))
-        return -1;
-    return kMarkers[size];
+    return QString::fromUtf8(GetSizeMarkerName(sizeMarker));
 }
 
 QString GameAnimForceToolTip::DescribeUnit(const GameAnimForceData& data)

@@ -28,7 +28,4 @@ public:
     // The size marker a symbol draws (its number in the icon), written as
     // the echelon's letters or dots; empty for a number out of range.
     static QString GetSizeMarkerText(std::int32_t sizeMarker);
-    // The marker of an establishment's size (Army Group to Section); -1 for
-    // a size out of range.
-    static std::int32_t GetSizeMarkerOfSize(std::int32_t size);
 };

@@ -196,6 +196,10 @@ void GameAnimRealForceHandler::Animate()
 void GameAnimRealForceHandler::Reset()
 {
     GameAnimStateLock lock(m_stateLock);
+    // The player's plan colours its units and gives them their plan group,
+    // and changes without them: a changed plan has every unit copied whole.
+    if (ReadPlanChanged())
+        ForEachObject([](GameAnimForceObject& object) { object.RequestWholeCopy(); });
     // Only the units that changed (or whose record the clock changes now).
     const bool linksChanged = RefreshChangedLocked();
     // A unit re-attached moves its subordinates' depths too: all are filed again.

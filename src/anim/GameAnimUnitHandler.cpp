@@ -3,6 +3,10 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimStateLock.h"
 
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "forcegroups/ScenForceGroup.h"
+
 #include "forces/ScenRealForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -71,7 +75,8 @@ void GameAnimUnitHandler::AfterCopy(GameAnimForceObject& object)
     m_changes.Schedule(object, object.GetData().GetNextClockChange(*unit));
     // A selected unit's routes follow its tasks, which change without it;
     // once unselected it is copied once more, and its routes go.
-    if (object.IsSelected() || !object.GetTaskRoutes().IsEmpty())
+    // A record a window holds is copied every minute likewise.
+    if (object.IsSelected() || object.IsHeldForWindow() || !object.GetTaskRoutes().IsEmpty())
         m_changes.Note(object);
 }
 
@@ -122,5 +127,25 @@ bool GameAnimUnitHandler::ReadModelList(std::vector<ScenBaseForce*>& units)
             if (ScenRealForce* unit = entry.Get())
                 units.push_back(unit);
     }
+    return true;
+}
+
+bool GameAnimUnitHandler::ReadPlanChanged()
+{
+    const GamePlan* plan = m_context.plan;
+    if (plan == nullptr)
+        return false;
+    std::vector<int32_t> signature{plan->GetTaskedForces().GetModificationCount(),
+                                   plan->GetUntaskedForces().GetModificationCount()};
+    for (const auto& task : plan->GetTasks()) {
+        const ScenRealForce* force = task->GetForce();
+        signature.push_back(task->GetNumber());
+        signature.push_back(force != nullptr ? force->GetObjectID() : 0);
+        signature.push_back(task->GetForceGroup().GetModificationCount());
+    }
+    if (m_planRead && signature == m_planSignature)
+        return false;
+    m_planSignature = std::move(signature);
+    m_planRead = true;
     return true;
 }

@@ -80,6 +80,10 @@ protected:
     // read under the state lock; tells whether the list changed since the
     // last reading.
     bool ReadModelList(std::vector<ScenBaseForce*>& units);
+    // Whether the player's plan of the context changed since the last
+    // reading (its orders, their groups, the forces left untasked); the
+    // first reading counts as a change.
+    bool ReadPlanChanged();
     std::mutex* GetStateLock() const { return m_stateLock; }
 
     ScenSide* m_side;
@@ -89,6 +93,9 @@ protected:
     // The IDs of the model's list as last read.
     std::vector<int32_t> m_listIDs;
     bool m_listRead = false;
+    // The player's plan as last read: what ReadPlanChanged compares.
+    std::vector<int32_t> m_planSignature;
+    bool m_planRead = false;
     GameAnimChangedUnits m_changes;
     std::vector<GameAnimForceObject*> m_refreshed;
 };

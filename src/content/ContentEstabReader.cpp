@@ -212,8 +212,8 @@ void ContentEstabReadFormation(CPodDatabase& database, std::array<bool, kEstabFo
 
 void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
 {
-    source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "iconColours", "strength", "move",
-                      "speeds", "target", "equipment", "capabilities"});
+    source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "sizeMarker", "iconColours",
+                      "strength", "move", "speeds", "target", "equipment", "capabilities"});
     const std::string name = source.String("name");
     const std::int32_t arm = ContentEstabCode(source, "arm", 0, kEstabArmCount - 1, GetArmName);
     const std::int32_t subType = ContentEstabCode(source, "subType", arm * 100, arm * 100 + 99, GetSubTypeName);
@@ -229,6 +229,12 @@ void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
     EstabForceIcon icon = force->GetIcon();
     for (std::int32_t index = 0; index < EstabForceIcon::kColourCount; ++index)
         icon.SetColour(index, colours[static_cast<std::size_t>(index)]);
+    // The marker its size gives, unless the force names its own (three bars
+    // for a regiment, which no size gives).
+    if (source.Has("sizeMarker"))
+        icon.SetValue(EstabForceIcon::kSizeMarkerValue,
+                      ContentEstabCode(source, "sizeMarker", 0, EstabForceIcon::kSizeMarkerCount - 1,
+                                       GetSizeMarkerName));
     force->SetIcon(icon);
     if (source.Has("target"))
         force->SetTargetClass(ContentEstabCode(source, "target", 0, kEstabTargetClassCount - 1, GetTargetClassName));

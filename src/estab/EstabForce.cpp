@@ -20,6 +20,7 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -56,6 +57,11 @@ const char* const kArtillerySubTypeNames[] = {
 const char* const kLogisticsSubTypeNames[] = {"Logistics", "Base", "Bridge Engineer", "Const Engineer"};
 const char* const kSizeNames[] = {"Army Group", "Army",    "Corps",   "Division", "Brigade",
                                   "Battalion",  "Company", "Platoon", "Section"};
+const char* const kSizeMarkerNames[] = {"XXXXX", "XXXX", "XXX", "XX", "X", "III", "II", "I", "\u2022\u2022\u2022",
+                                        "\u2022"};
+static_assert(std::size(kSizeMarkerNames) == EstabForceIcon::kSizeMarkerCount);
+constexpr std::int32_t kSizeMarkers[] = {0, 1, 2, 3, 4, 6, 7, 8, 9};
+static_assert(std::size(kSizeMarkers) == kEstabSizeCount);
 const char* const kRoleNames[] = {"Line", "Line Support", "Support", "HQ", "Base", "Static"};
 const char* const kTargetClassNames[] = {"Hard", "Mixed", "Soft"};
 const char* const kTaskTypeNames[] = {
@@ -275,6 +281,16 @@ const char* GetTargetClassName(std::int32_t targetClass)
 const char* GetTaskTypeName(std::int32_t taskType)
 {
     return NameAt(kTaskTypeNames, taskType);
+}
+
+const char* GetSizeMarkerName(std::int32_t sizeMarker)
+{
+    return NameAt(kSizeMarkerNames, sizeMarker);
+}
+
+std::int32_t GetSizeMarkerOfSize(std::int32_t size)
+{
+    return size >= 0 && size < kEstabSizeCount ? kSizeMarkers[size] : -1;
 }
 
 EstabForce::EstabForce()

@@ -111,6 +111,13 @@ const char* GetForceSizeName(std::int32_t size);
 const char* GetForceRoleName(std::int32_t role);
 const char* GetTargetClassName(std::int32_t targetClass);
 const char* GetTaskTypeName(std::int32_t taskType);
+// A size marker as the establishment file writes it and the symbol draws it
+// ("XX", "III", or bullets for the dots); "" outside 0..9.
+const char* GetSizeMarkerName(std::int32_t sizeMarker);
+// The size marker of an establishment size: Army Group to Brigade take the
+// crosses 0 to 4, Battalion to Section the bars and dots 6 to 9 (no size is
+// a regiment, whose three bars no unit takes by its size); -1 outside.
+std::int32_t GetSizeMarkerOfSize(std::int32_t size);
 
 // The establishment of one kind of unit: what it is, what it holds at full
 // strength, how it moves, which tasks it may be given, and the figures derived

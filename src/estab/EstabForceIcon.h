@@ -7,12 +7,17 @@
 #include <cstdint>
 
 // The colours and symbol settings from which a unit of an establishment is
-// drawn as a map symbol. Symbol value 2 is the symbol code, value 3 the icon type.
+// drawn as a map symbol. Symbol value 0 is the size marker, 2 the symbol
+// code, 3 the icon type.
 class EstabForceIcon final : public CPodStorable
 {
 public:
     static constexpr std::int32_t kColourCount = 4;
     static constexpr std::int32_t kValueCount = 4;
+    // The size markers run from Army Group's five crosses (0) to a
+    // section's one dot (9).
+    static constexpr std::int32_t kSizeMarkerValue = 0;
+    static constexpr std::int32_t kSizeMarkerCount = 10;
 
     // Four black colours, symbol values 7, 0, 22, 14, flag off.
     EstabForceIcon();

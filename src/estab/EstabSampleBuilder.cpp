@@ -92,6 +92,9 @@ EstabForce* EstabSampleBuilder::AddForce(const std::string& name, std::int32_t a
     force->SetSize(size);
     force->SetRole(role);
     EstabForceIcon icon = force->GetIcon();
+    // The symbol shows the unit's echelon; a new icon's marker is a company's.
+    if (const std::int32_t marker = GetSizeMarkerOfSize(size); marker >= 0)
+        icon.SetValue(EstabForceIcon::kSizeMarkerValue, marker);
     icon.SetValue(2, symbol);
     icon.SetValue(3, iconType);
     force->SetIcon(icon);

@@ -348,7 +348,7 @@ public:
         kDisplayUnseen = 0,
         // Place, motion, condition, strength and supply levels.
         kDisplayState = 1,
-        // The queued events, the current action and the action time.
+        // The queued events and the current action.
         kDisplayActivity = 2,
         // A picture's ageing: its quality and age.
         kDisplayIntelAge = 3,

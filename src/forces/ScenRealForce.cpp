@@ -1011,7 +1011,8 @@ void ScenRealForce::SetArrivalTime(FPDateTime time)
 void ScenRealForce::SetActionTime(FPDateTime time)
 {
     m_actionTime = time;
-    MarkModified(kDisplayActivity);
+    // The step's own clock: no display reads it.
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetLastFireTime(FPDateTime time)
@@ -1049,7 +1050,8 @@ void ScenRealForce::SetRoutEndTime(FPDateTime time)
 void ScenRealForce::SetUpdateTime(FPDateTime time)
 {
     m_updateTime = time;
-    MarkModified();
+    // The minute's bookkeeping: no display reads it.
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetSupplyRunTime(FPDateTime time)

@@ -102,10 +102,13 @@ CPodFloat ScenRealForce::GetStaffLoad() const
         return CPodFloat(0);
     CPodFloat load;
     const ScenOpPlan* opPlan = GetOpPlan();
+    // Every walk of a group's values asks each unit's load: the children are
+    // read in place, without a copy of their list.
     if (const ScenForceGroup* group = opPlan != nullptr ? opPlan->GetForceGroup() : nullptr)
-        for (const ScenForceNode* child : group->CollectChildren())
-            if (const ScenRealForce* force = child->GetForce())
+        group->ForEachChild([&](const ScenForceNode& child) {
+            if (const ScenRealForce* force = child.GetForce())
                 load += GetStaffLoadOf(*this, *force);
+        });
 
     const ScenHumanPlayer* player = GetHumanPlayer();
     const ScenSide* side = GetSide();
@@ -145,8 +148,12 @@ CPodFloat ScenRealForce::GetStaffCapacity(const ScenRealForce* forUnit) const
 CPodFloat ScenRealForce::GetEffectiveStaffQuality() const
 {
     const CPodFloat load = GetStaffLoad();
-    const CPodFloat capacity = GetStaffCapacity(nullptr);
-    const CPodFloat quality = GetStaffQuality(nullptr);
+    // The headquarters lending its staff, found once for its capacity and
+    // its quality: asked for this unit, each skips the search for a lender.
+    const ScenRealForce* lender = ScenStaffLender(*this);
+    const ScenRealForce& staff = lender != nullptr ? *lender : *this;
+    const CPodFloat capacity = staff.GetStaffCapacity(this);
+    const CPodFloat quality = staff.GetStaffQuality(this);
     const EstabForce* estab = GetEstab();
     if (load <= capacity || estab == nullptr)
         return quality;

@@ -124,8 +124,13 @@ public:
             document.SetEventWatch([this](ScenEvent& event, bool done) {
                 WatchFireSupport(event, done);
                 battle.WatchEvent(event, done, document);
+<<<<<<< HEAD
                 if (scenario != nullptr)
                     plans.WatchEvent(event, done, *scenario);
+=======
+                if (eventSeam)
+                    eventSeam(event, done);
+>>>>>>> lead
             });
             // A game saved part-way holds its generator's state: it goes on
             // from where it was saved, its clock and orders with it, as the
@@ -413,8 +418,9 @@ public:
     // Set before Open, for a new game only: changes the opened scenario
     // before the game starts on it; false with the error refuses the game.
     std::function<bool(std::string&)> beforeStart;
-    // Set before Open: the settings' test seam of the same name.
+    // Set before Open: the settings' test seams beforeStart and aroundEvent.
     std::function<void(GameDocument&)> startSeam;
+    std::function<void(ScenEvent&, bool)> eventSeam;
     // Set before Open, for a two-player live game: the settings' hooks.
     std::function<bool(GameDocument&, HeadlessGame::Settings::LiveNetwork&, std::string&)> liveNetwork;
     std::function<bool(GameDocument&)> livePump;
@@ -843,6 +849,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
             return WriteComputerPlan(live, *settings.computerPlan, summary, error);
         };
     live.startSeam = settings.beforeStart;
+    live.eventSeam = settings.aroundEvent;
     live.liveNetwork = settings.liveNetwork;
     live.livePump = settings.livePump;
     if (!live.Open(working.GetPath(), settings.scenario, settings.profileEventID, summary.error,
@@ -950,6 +957,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(summary.recording);
     replay.startSeam = settings.beforeStart;
+    replay.eventSeam = settings.aroundEvent;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;
@@ -987,6 +995,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(settings.recording);
     replay.startSeam = settings.beforeStart;
+    replay.eventSeam = settings.aroundEvent;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;

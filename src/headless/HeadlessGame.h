@@ -16,6 +16,7 @@
 
 class GameActionOutlet;
 class GameDocument;
+class ScenEvent;
 class ScenHumanPlayer;
 class ScenScenario;
 class ScenSide;
@@ -116,6 +117,10 @@ public:
         // replay (a two-player game waits there for the other machine).
         std::function<void(ScenScenario&)> afterMinute;
         std::function<void(GameDocument&)> afterLivePass;
+        // Test seam: runs on the simulation thread around each event the
+        // game executes, before it (done false) and after it (done true), in
+        // the live game and in its replay alike.
+        std::function<void(ScenEvent&, bool done)> aroundEvent;
         // Test seam: runs on the opened scenario just before the game starts
         // on it (a computer side's plan already written), in the live game
         // and its replay alike. What it changes is not in the recording's

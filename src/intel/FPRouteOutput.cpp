@@ -1,5 +1,6 @@
 #include "intel/FPRouteOutput.h"
 
+#include "foundation/CellDivider.h"
 #include "foundation/FPMath.h"
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteInput.h"
@@ -12,6 +13,7 @@
 #include "pod/CPtr.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 
@@ -34,6 +36,54 @@ bool RouteOutputIsNull(const FPPoint<std::int32_t>& point)
 bool RouteOutputIsIndexValid(std::int32_t index, std::int32_t count)
 {
     return index == FPRouteOutput::kNoIndex || index == -1 || index == 0 || (index > 0 && index < count);
+}
+
+// A plain step's length in metres over the movement value of the cell
+// entered, (CPodFloat(metres) / value).ToInt(), with metres the cell size
+// times 100 straight or 140 diagonal: a wide division that every point of
+// every evaluated route would make, so it is worked out once per value for
+// the cell size in use. One table per thread, as routes are evaluated on the
+// path tool's thread too.
+class RouteStepLengths
+{
+public:
+    static std::int32_t Divide(std::int32_t metres, std::int32_t value)
+    {
+        return (CPodFloat(metres) / value).ToInt();
+    }
+
+    std::int32_t Get(std::int32_t cellSize, bool diagonal, std::int32_t value)
+    {
+        if (value <= 0 || value > kLargestValue)
+            return Divide(cellSize * (diagonal ? 140 : 100), value);
+        if (!m_filled || cellSize != m_cellSize)
+            Fill(cellSize);
+        return (diagonal ? m_diagonal : m_straight)[static_cast<std::size_t>(value)];
+    }
+
+private:
+    static constexpr std::int32_t kLargestValue = 255;
+
+    void Fill(std::int32_t cellSize)
+    {
+        for (std::int32_t value = 1; value <= kLargestValue; ++value) {
+            m_straight[static_cast<std::size_t>(value)] = Divide(cellSize * 100, value);
+            m_diagonal[static_cast<std::size_t>(value)] = Divide(cellSize * 140, value);
+        }
+        m_cellSize = cellSize;
+        m_filled = true;
+    }
+
+    bool m_filled = false;
+    std::int32_t m_cellSize = 0;
+    std::array<std::int32_t, kLargestValue + 1> m_straight{};
+    std::array<std::int32_t, kLargestValue + 1> m_diagonal{};
+};
+
+RouteStepLengths& RouteOutputStepLengths()
+{
+    thread_local RouteStepLengths lengths;
+    return lengths;
 }
 
 const MapMovementTable* RouteOutputRouteTable(MapTerrainTable& terrain, int movementKind, CPtr<const MapMovementTable>& keep)
@@ -226,6 +276,22 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
     std::int32_t maxSecond = 0;
     std::int32_t maxSecondIndex = kNoIndex;
 
+    RouteStepLengths& stepLengths = RouteOutputStepLengths();
+    // Each point's cell is found once, without a division, for the tables
+    // and the terrain whose cells are of the route's size; others place the
+    // point themselves.
+    const std::int32_t pointCellSize = terrain != nullptr ? terrain->GetCellSize() : middle->GetCellSize();
+    const CellDivider cellOf(pointCellSize);
+    const auto valueAt = [pointCellSize](const MapMovementTable& table, const Point& point, std::int32_t column,
+                                         std::int32_t row) -> std::int32_t {
+        if (table.GetCellSize() != pointCellSize || pointCellSize <= 0)
+            return table.GetValueAt(point);
+        const std::uint8_t* cells = table.GetCells();
+        if (column < 0 || cells == nullptr || column >= table.GetWidth() || row >= table.GetHeight())
+            return 0;
+        return cells[static_cast<std::size_t>(column) +
+                     static_cast<std::size_t>(row) * static_cast<std::size_t>(table.GetWidth())];
+    };
     Point previous = FPNullPoint;
     for (int i = 0; i < n; ++i) {
         const Point point = m_points[static_cast<std::size_t>(i)];
@@ -240,9 +306,14 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
             valueTable = overrideTable;
         else if (lastLegStart < n - 1 && i >= lastLegStart)
             valueTable = last;
-        const std::int32_t value = valueTable != nullptr ? valueTable->GetValueAt(point) : 0;
+        // A point left or above the map lies in no cell (-1).
+        const bool placed = point.x >= 0 && point.y >= 0 && pointCellSize > 0;
+        const std::int32_t column = placed ? cellOf.Of(point.x) : -1;
+        const std::int32_t row = placed ? cellOf.Of(point.y) : -1;
+        const std::int32_t value = valueTable != nullptr ? valueAt(*valueTable, point, column, row) : 0;
 
-        if (m_firstCrossingIndex == kNoIndex && terrain != nullptr && terrain->HasBridgeOrFerryAt(point))
+        if (m_firstCrossingIndex == kNoIndex && terrain != nullptr &&
+            (pointCellSize > 0 ? terrain->HasBridgeOrFerryAtCell(column, row) : terrain->HasBridgeOrFerryAt(point)))
             m_firstCrossingIndex = i;
 
         const MapMovementTable* testTable = onFirstLeg ? first : middle;
@@ -263,7 +334,7 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
 
         const bool diagonal = !RouteOutputIsNull(previous) && point.x != previous.x && point.y != previous.y;
         const std::int32_t stepMetres = cellSize * (diagonal ? 140 : 100);
-        const std::int32_t step = (CPodFloat(stepMetres) / value).ToInt();
+        const std::int32_t step = stepLengths.Get(cellSize, diagonal, value);
         RouteOutputAdd(m_moveLength, step);
 
         if (hasThreatGrid) {

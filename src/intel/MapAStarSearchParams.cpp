@@ -108,6 +108,7 @@ bool MapAStarSearchParams::Init(State& start)
     m_goalRow = GetPackedRow(m_goalCell);
     const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
     m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
+    m_stepMemoCells = nullptr;
     if (m_plainStepCosts == nullptr) {
         // A fresh mark makes every entry left by earlier searches stale;
         // when the marks run out, the entries are cleared and they start over.
@@ -122,6 +123,8 @@ bool MapAStarSearchParams::Init(State& start)
         }
         m_stepMemo = &memo;
         m_stepMemoMark = memo.lastMark;
+        if (m_grid->GetWidth() == m_gridWidth && m_grid->GetHeight() == m_gridHeight)
+            m_stepMemoCells = memo.entries.data();
     }
     start = State{m_startCell, 0, 0};
     SetPriority(start);
@@ -268,8 +271,10 @@ void MapAStarSearchParams::FillStepMemo(MapAStarStepMemo::Entry& entry, std::int
     // straight or diagonally, not on where it comes from.
     CPodFloat value;
     if (m_table->IsSetAtCell(column, row) && GetEnteredValue(column, row, value)) {
-        entry.straight = AStarStepCostFor(10, value);
-        entry.diagonal = AStarStepCostFor(15, value);
+        // As AStarStepCostFor for both steps, the one division shared.
+        const FPFixed64 perTenth = FPFixed64(100) / FPFixed64(value);
+        entry.straight = (FPFixed64(10) * FPFixed64(10) * perTenth).ToInt();
+        entry.diagonal = (FPFixed64(15) * FPFixed64(10) * perTenth).ToInt();
     } else {
         entry.straight = -1;
         entry.diagonal = -1;

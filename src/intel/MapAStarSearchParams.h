@@ -178,6 +178,9 @@ protected:
     const RouteAvoidanceGrid* m_avoidance = nullptr;
     // Set by Init for searches whose steps are not plain.
     MapAStarStepMemo* m_stepMemo = nullptr;
+    // The memo's entries when the memo is laid out as the search grid is,
+    // for the unchecked reads of Expand.
+    MapAStarStepMemo::Entry* m_stepMemoCells = nullptr;
     std::uint32_t m_stepMemoMark = 0;
     std::size_t m_stepMemoSize = 0;
 };
@@ -219,6 +222,39 @@ void MapAStarSearchParams::Expand(const State& node, Context& context) const
             if (recorded == MapSearchCostGrid::kNoCost || cost < recorded) {
                 const std::int32_t nextColumn = column + offset[0];
                 const std::int32_t nextRow = row + offset[1];
+                const std::int32_t columns = nextColumn - m_goalColumn;
+                const std::int32_t rows = nextRow - m_goalRow;
+                const std::int32_t dx = 10 * (columns < 0 ? -columns : columns);
+                const std::int32_t dy = 10 * (rows < 0 ? -rows : rows);
+                const std::int32_t distance = (dx > dy ? dx : dy) + (dx < dy ? dx : dy) / 2;
+                context.AddState(
+                    State{PackCell(nextColumn, nextRow), cost, AddSearchCost(cost, std::int64_t{10} * distance)});
+            }
+        }
+        return;
+    }
+    // Weighted steps away from the border: the costs come from the thread's
+    // memo by index offset, each cell's worked out the first time a step
+    // reaches it; the neighbours, their costs and their order are those of
+    // the loop below.
+    if (m_stepMemoCells != nullptr && m_stepMemo->entries.data() == m_stepMemoCells &&
+        m_stepMemo->entries.size() == m_stepMemoSize && column > 0 && row > 0 &&
+        column < width - 1 && row < grid.GetHeight() - 1) {
+        MapAStarStepMemo::Entry* entries = m_stepMemoCells;
+        const std::int32_t* costs = grid.GetCostData();
+        for (const auto& offset : kMapAStarNeighbourOffsets) {
+            const std::int32_t next = index + offset[1] * width + offset[0];
+            const std::int32_t nextColumn = column + offset[0];
+            const std::int32_t nextRow = row + offset[1];
+            MapAStarStepMemo::Entry& entry = entries[next];
+            if (entry.mark != m_stepMemoMark)
+                FillStepMemo(entry, nextColumn, nextRow);
+            const std::int32_t step = (offset[0] != 0 && offset[1] != 0) ? entry.diagonal : entry.straight;
+            if (step < 0)
+                continue;
+            const std::int32_t cost = AddSearchCost(node.cost, step);
+            const std::int32_t recorded = costs[next];
+            if (recorded == MapSearchCostGrid::kNoCost || cost < recorded) {
                 const std::int32_t columns = nextColumn - m_goalColumn;
                 const std::int32_t rows = nextRow - m_goalRow;
                 const std::int32_t dx = 10 * (columns < 0 ? -columns : columns);

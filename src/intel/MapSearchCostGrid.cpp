@@ -93,7 +93,38 @@ public:
             m_record->firstCell = -1;
             m_record->first = TraceCost{};
             m_record->steps.clear();
+            m_record->walked = false;
+            m_record->brokeOff = false;
+            m_record->cellCount = 0;
+            m_record->between.clear();
         }
+    }
+
+    // Nothing kept yet: the walk is taken step by step.
+    const TraceRecord* KeptWalk(const FPPoint<std::int32_t>&, const FPPoint<std::int32_t>&, std::int32_t,
+                                std::int32_t, std::int32_t) const
+    {
+        return nullptr;
+    }
+
+    // The walk has run to its end: the cells it stood in are trace[0, count),
+    // the first and last of them to be replaced by the leg's own ends.
+    void Walked(const FPPoint<std::int32_t>& least, const FPPoint<std::int32_t>& most, std::int32_t width,
+                std::int32_t height, std::int32_t size, bool brokeOff, const std::vector<FPPoint<std::int32_t>>& trace,
+                std::size_t count)
+    {
+        if (m_record == nullptr)
+            return;
+        m_record->walked = true;
+        m_record->walkedWidth = width;
+        m_record->walkedHeight = height;
+        m_record->walkedCellSize = size;
+        m_record->brokeOff = brokeOff;
+        m_record->least = least;
+        m_record->most = most;
+        m_record->cellCount = brokeOff ? 0 : count;
+        if (!brokeOff && count > 2)
+            m_record->between.assign(trace.begin() + 1, trace.begin() + static_cast<std::ptrdiff_t>(count - 1));
     }
 
     TraceCost First(std::int32_t index)
@@ -159,6 +190,23 @@ public:
         return &m_record.steps[m_next++];
     }
 
+    // The former walk whole, when this one starts in its first cell (First
+    // has told), over a grid of the same size and cells, and its map clamps
+    // points into the same box.
+    const TraceRecord* KeptWalk(const FPPoint<std::int32_t>& least, const FPPoint<std::int32_t>& most,
+                                std::int32_t width, std::int32_t height, std::int32_t size) const
+    {
+        const bool same = m_record.walked && m_record.least == least && m_record.most == most &&
+                          m_record.walkedWidth == width && m_record.walkedHeight == height &&
+                          m_record.walkedCellSize == size;
+        return same ? &m_record : nullptr;
+    }
+
+    void Walked(const FPPoint<std::int32_t>&, const FPPoint<std::int32_t>&, std::int32_t, std::int32_t, std::int32_t,
+                bool, const std::vector<FPPoint<std::int32_t>>&, std::size_t)
+    {
+    }
+
 private:
     const TraceRecord& m_record;
     std::int32_t m_width;
@@ -195,6 +243,39 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
     if (best < 0)
         return 0;
 
+    // The map clamps a point into a box; its far corners, found once, tell
+    // which centres it would leave where they are.
+    Point least(INT32_MIN, INT32_MIN);
+    Point most(INT32_MAX, INT32_MAX);
+    CostGridClamp(map, least);
+    CostGridClamp(map, most);
+
+    if (const TraceRecord* kept = reader.KeptWalk(least, most, width, height, size)) {
+        if (kept->brokeOff)
+            return 0;
+        CPodVector<Point>& points = output.GetPoints();
+        if (kept->cellCount == 1) {
+            points.push_back(leg.GetStartPoint());
+            points.push_back(leg.GetEndPoint());
+        } else {
+            Point near = traceStart;
+            Point far = otherEnd;
+            CostGridClamp(map, near);
+            CostGridClamp(map, far);
+            points.reserve(kept->cellCount);
+            if (forward) {
+                points.push_back(far);
+                points.insert(points.end(), kept->between.rbegin(), kept->between.rend());
+                points.push_back(near);
+            } else {
+                points.push_back(near);
+                points.insert(points.end(), kept->between.begin(), kept->between.end());
+                points.push_back(far);
+            }
+        }
+        return output.Evaluate(leg, nullptr) ? 1 : 0;
+    }
+
     std::vector<Point>& trace = CostGridTraceScratch();
     std::size_t count = 0;
     const auto add = [&trace, &count](const Point& point) {
@@ -205,19 +286,15 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
     Point corner(column * size, row * size);
     CostGridClamp(map, corner);
     add(corner);
-    // The map clamps a point into a box; its far corners, found once, tell
-    // which centres it would leave where they are.
-    Point least(INT32_MIN, INT32_MIN);
-    Point most(INT32_MAX, INT32_MAX);
-    CostGridClamp(map, least);
-    CostGridClamp(map, most);
 
     // Each step falls to a strictly cheaper cell, so no walk is longer than the grid.
     const std::int64_t stepLimit = static_cast<std::int64_t>(width) * height;
     std::int64_t steps = 0;
     while (best != 0) {
-        if (++steps > stepLimit)
+        if (++steps > stepLimit) {
+            reader.Walked(least, most, width, height, size, true, trace, count);
             return 0;
+        }
         const TraceStep* step = reader.Step(column, row);
         if (step == nullptr)
             return -1;
@@ -259,8 +336,10 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
         for (int u = 0; u < uncertainCount; ++u)
             if (chosen < 0 || uncertainCost[u] < best || (uncertainCost[u] == best && uncertainOrder[u] < chosen))
                 return -1;
-        if (chosen < 0)
+        if (chosen < 0) {
+            reader.Walked(least, most, width, height, size, true, trace, count);
             return 0;
+        }
         const std::int32_t nextColumn = column + kTraceOffsets[chosen][0];
         const std::int32_t nextRow = row + kTraceOffsets[chosen][1];
         Point centre(nextColumn * size + size / 2, nextRow * size + size / 2);
@@ -276,6 +355,7 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
         add(centre);
     }
 
+    reader.Walked(least, most, width, height, size, false, trace, count);
     CPodVector<Point>& points = output.GetPoints();
     if (count == 1) {
         points.push_back(leg.GetStartPoint());

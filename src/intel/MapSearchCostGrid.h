@@ -3,6 +3,7 @@
 #include "foundation/FPPoint.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -107,6 +108,22 @@ public:
         std::int32_t firstCell = -1;
         TraceCost first;
         std::vector<TraceStep> steps;
+        // The walk itself, once it has run to its end: the grid's size and
+        // cell size, the corners of the box the map clamped its points into,
+        // whether it broke off, how many cells it stood in and the points
+        // between its two ends (the centres it stepped to, clamped). A walk
+        // again from the same first cell over the same grid in the same box
+        // reads the same costs and takes the same steps, so it is taken from
+        // here whole.
+        bool walked = false;
+        std::int32_t walkedWidth = 0;
+        std::int32_t walkedHeight = 0;
+        std::int32_t walkedCellSize = 0;
+        bool brokeOff = false;
+        Point least;
+        Point most;
+        std::size_t cellCount = 0;
+        std::vector<Point> between;
     };
     // The walk of BuildRoute over costs read by costAt(row * width + column)
     // instead of a grid's: 1 when it builds the route and the evaluation

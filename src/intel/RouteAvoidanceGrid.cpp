@@ -67,9 +67,27 @@ void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& poin
     const std::int32_t cells = (radius + m_cellSize / 2) / m_cellSize;
     if (cells <= 0)
         return;
-    for (const FPPoint<std::int32_t>& point : points) {
+    // The share of the strength at each distance, worked out once: a
+    // planner stamps thousands of cells per disc, and a 64-bit division per
+    // cell cost more than the rest of the stamping. Distances the grid's
+    // own extent cannot reach from a disc that touches it are worked out
+    // where they occur.
+    const std::int64_t reach = std::min<std::int64_t>(cells, 2 * (std::int64_t{m_width} + m_height) + 2);
+    std::vector<std::int32_t> shares(static_cast<std::size_t>(reach));
+    for (std::int32_t d = 0; d < static_cast<std::int32_t>(reach); ++d)
+        shares[static_cast<std::size_t>(d)] = static_cast<std::int32_t>(std::int64_t{strength} * (cells - d) / cells);
+    const auto shareAt = [&](std::int32_t d) {
+        return d < static_cast<std::int32_t>(reach) ? shares[static_cast<std::size_t>(d)]
+                                                     : static_cast<std::int32_t>(std::int64_t{strength} * (cells - d) / cells);
+    };
+    const auto width = static_cast<std::size_t>(m_width);
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const FPPoint<std::int32_t>& point = points[n];
         const std::int32_t px = point.x / m_cellSize;
         const std::int32_t py = point.y / m_cellSize;
+        // A point in the same cell as the one before stamps the same disc.
+        if (n > 0 && points[n - 1].x / m_cellSize == px && points[n - 1].y / m_cellSize == py)
+            continue;
         const std::int32_t firstColumn = std::max(0, px - cells);
         const std::int32_t firstRow = std::max(0, py - cells);
         const std::int32_t lastColumn = std::min(m_width - 1, px + cells);
@@ -80,14 +98,13 @@ void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& poin
         for (std::int32_t i = firstRow; i <= lastRow; ++i) {
             const std::int32_t k = std::abs(i - py);
             const std::int32_t halfWidth = std::min(cells - k / 2, (cells - k) * 2);
-            for (std::int32_t j = std::max(0, px - halfWidth); j <= std::min(m_width - 1, px + halfWidth); ++j) {
-                const std::int32_t d = AvoidanceOctagonalCellDistance(j - px, i - py);
+            std::int32_t* row = m_values.data() + static_cast<std::size_t>(i) * width;
+            const std::int32_t last = std::min(m_width - 1, px + halfWidth);
+            for (std::int32_t j = std::max(0, px - halfWidth); j <= last; ++j) {
+                const std::int32_t d = AvoidanceOctagonalCellDistance(j - px, k);
                 if (d >= cells)
                     continue;
-                const auto value = static_cast<std::int32_t>(std::int64_t{strength} * (cells - d) / cells);
-                std::int32_t& cell =
-                    m_values[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(j)];
-                cell = std::max(cell, value);
+                row[j] = std::max(row[j], shareAt(d));
             }
         }
     }

@@ -77,20 +77,6 @@ std::uint8_t MapMovementTable::GetValue(std::int32_t column, std::int32_t row) c
     return m_cells[static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)];
 }
 
-std::uint8_t MapMovementTable::GetValueAt(std::int32_t x, std::int32_t y) const
-{
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    if (!FindCell(x, y, column, row))
-        return 0;
-    return GetValue(column, row);
-}
-
-std::uint8_t MapMovementTable::GetValueAt(const FPPoint<std::int32_t>& point) const
-{
-    return GetValueAt(point.x, point.y);
-}
-
 bool MapMovementTable::AreConnected(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b) const
 {
     std::int32_t columnA = 0;

@@ -63,8 +63,19 @@ public:
     // question to a table without data, read as impassable (0).
     std::uint8_t GetValue(std::int32_t cellIndex) const;
     std::uint8_t GetValue(std::int32_t column, std::int32_t row) const;
-    std::uint8_t GetValueAt(std::int32_t x, std::int32_t y) const;
-    std::uint8_t GetValueAt(const FPPoint<std::int32_t>& point) const;
+    // Inline: every point of every route evaluated reads one.
+    std::uint8_t GetValueAt(std::int32_t x, std::int32_t y) const
+    {
+        // Negative coordinates would truncate into the first column or row.
+        if (x < 0 || y < 0 || m_cellSize == 0 || m_cells.empty())
+            return 0;
+        const std::int32_t column = x / m_cellSize;
+        const std::int32_t row = y / m_cellSize;
+        if (column >= m_width || row >= m_height)
+            return 0;
+        return m_cells[static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)];
+    }
+    std::uint8_t GetValueAt(const FPPoint<std::int32_t>& point) const { return GetValueAt(point.x, point.y); }
 
     // The bytes, row-major, width x height of them; null without data. For
     // loops that have checked their cells against the grid already.

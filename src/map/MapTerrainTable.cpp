@@ -413,15 +413,6 @@ TerrainCell MapTerrainTable::GetCellAt(const FPPoint<std::int32_t>& point) const
     return GetCellByIndex(GetCellIndexAt(point));
 }
 
-std::int32_t MapTerrainTable::GetCellIndexAt(const FPPoint<std::int32_t>& point) const
-{
-    if (point.x < 0 || point.y < 0)
-        return -1;
-    const std::int32_t column = point.x / m_cellSize;
-    const std::int32_t row = point.y / m_cellSize;
-    return IsInsideGrid(column, row) ? column + row * m_columns : -1;
-}
-
 std::int32_t MapTerrainTable::GetHeightAt(const FPPoint<std::int32_t>& point) const
 {
     return GetCellAt(point).GetHeight();

@@ -100,8 +100,16 @@ public:
     TerrainCell GetCell(std::int32_t column, std::int32_t row) const;
     TerrainCell GetCellByIndex(std::int32_t index) const;
     TerrainCell GetCellAt(const FPPoint<std::int32_t>& point) const;
-    // -1 for a point outside the grid.
-    std::int32_t GetCellIndexAt(const FPPoint<std::int32_t>& point) const;
+    // -1 for a point outside the grid. Inline: asked at every point of a
+    // route evaluated.
+    std::int32_t GetCellIndexAt(const FPPoint<std::int32_t>& point) const
+    {
+        if (point.x < 0 || point.y < 0)
+            return -1;
+        const std::int32_t column = point.x / m_cellSize;
+        const std::int32_t row = point.y / m_cellSize;
+        return column < m_columns && row < m_rows ? column + row * m_columns : -1;
+    }
     std::int32_t GetHeightAt(const FPPoint<std::int32_t>& point) const;
     std::int32_t GetCellHeight(std::int32_t column, std::int32_t row) const;
     // Ignored outside the grid.
@@ -144,6 +152,8 @@ public:
     CPodFloat GetCoveredFraction(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
     // A bridge of any class or a ferry; a crossing point. False for FPNullPoint.
     bool HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) const;
+    // The same for the cell of that column and row; false outside the grid.
+    bool HasBridgeOrFerryAtCell(std::int32_t column, std::int32_t row) const;
     bool IsCrossingPointAt(const FPPoint<std::int32_t>& point) const;
     // A river or stream in the cell that men on foot cross and vehicles do not.
     bool IsFootOnlyWaterAt(const FPPoint<std::int32_t>& point) const;

@@ -120,6 +120,14 @@ bool MapTerrainTable::HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) con
            TerrainCellScores::HasBridgeOrFerry(m_cells[static_cast<std::size_t>(index)]);
 }
 
+bool MapTerrainTable::HasBridgeOrFerryAtCell(std::int32_t column, std::int32_t row) const
+{
+    if (column < 0 || row < 0 || column >= m_columns || row >= m_rows)
+        return false;
+    const auto index = static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns);
+    return index < m_cells.size() && TerrainCellScores::HasBridgeOrFerry(m_cells[index]);
+}
+
 bool MapTerrainTable::IsCrossingPointAt(const FPPoint<std::int32_t>& point) const
 {
     if (IsNullPoint(point))

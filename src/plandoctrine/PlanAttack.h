@@ -88,10 +88,11 @@ public:
 
     // ----- The whole attack plan -----
     // Plans the attack from scratch: a force on its objective secures it;
-    // otherwise the timing, the working groups, the reserve, the assault
-    // (by one group or by subordinates), the units left over, the fire
-    // support and the reserve's place, the order of the tasks and their
-    // ends. The abandon reason, 0 when the plan stands.
+    // otherwise the timing, the main group's long-range guns on firebases
+    // of their own when the mission asks for it, the working groups, the
+    // reserve, the assault (by one group or by subordinates), the units left
+    // over, the fire support and the reserve's place, the order of the tasks
+    // and their ends. The abandon reason, 0 when the plan stands.
     std::int32_t BuildAttackPlan(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                                  std::int32_t haltKind);
     // The fire support and the reserve once the assault is planned: guns

@@ -7,6 +7,7 @@
 #include "plandoctrine/PlanAttack.h"
 
 #include "allocation/CanAllBombardmentForcesReachLocFunction.h"
+#include "allocation/CreateTaskForForce.h"
 #include "allocation/FireSupportCandidates.h"
 #include "estab/EstabForce.h"
 #include "events/ScenReportComposers.h"
@@ -203,14 +204,16 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
 
     // A group with no line unit fit to fight does not attack.
     const bool securing = IsPartOfSecureMission(plan);
+    const bool canBombard = subject->CanBombard();
+    const bool coreEmpty = core == nullptr || core->IsEmpty();
     DefendLowFuelUnits(plan);
     const ScenForceGroupValues* mainValues = main->GetValues(true);
     if (mainValues == nullptr || mainValues->lineNotRoutedCount == 0)
         return kReasonNoFitLineUnit;
-    // Tasks carry no request for the main group's units to get tasks of
-    // their own yet (the subject's bombardment and an empty core would rule
-    // it out in any case), so the main group stays whole here.
-    static_cast<void>(core);
+    // Asked for, the main group's long-range guns take firebases of their
+    // own before the attacking units are chosen; a reserve keeps them.
+    if (mission->GetMainGroupTaskFlag() && !canBombard && !coreEmpty && objective->GetPlanTaskType() != kRoleReserve)
+        CreateTaskForForce(plan, *main, nullptr, false, nullptr);
 
     // The working groups. They are no scenario objects: they take no
     // object IDs and go with this call on every path.

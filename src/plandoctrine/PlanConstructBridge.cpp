@@ -1,15 +1,18 @@
 #include "plandoctrine/PlanConstructBridge.h"
 
 #include "allocation/AllocationCriterion.h"
+#include "allocation/CreateTaskForForce.h"
 #include "allocation/GetClosestUnitFunction.h"
 #include "allocation/GetFormationFrontageDepth.h"
 #include "allocation/ScenFTTAllocationRequirement.h"
 #include "allocation/SplitFGByEngValueFunction.h"
+#include "estab/EstabFormationEffects.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenPlanRoles.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
@@ -22,6 +25,7 @@
 namespace
 {
 constexpr std::int32_t kBridgeRoleConstructBridge = 24;
+constexpr std::int32_t kBridgeInSitu = kEstabFormationInSitu;
 // The rest level each part of the force keeps while the work goes on: the
 // engineers work through, the site's defenders take the usual rest.
 constexpr std::int32_t kBridgeEngineerRestLevel = 0;
@@ -115,11 +119,19 @@ std::int32_t PlanConstructBridge::PlanMission(ScenMissionPlan& plan, std::int32_
         result = PlanMoveToMission(plan, planningMode, planningFlag, haltKind, true);
     } else {
         DefendLowFuelUnits(plan);
-        // The main group's units would get tasks of their own here when the
-        // mission task asks for it; tasks keep no such request yet, so the
-        // main group stays whole (as for a Defend).
+        // Asked for, the main group's long-range guns take firebases of
+        // their own, as for a Defend.
+        const ScenTask* objective = plan.GetObjectiveTask();
+        FPPoint<std::int32_t> exitPoint = FPNullPoint;
+        std::int32_t exitRadius = 0;
+        if (mission->GetMainGroupTaskFlag() && !canBombard && !coreEmpty &&
+            mission->GetFormationType() != kBridgeInSitu &&
+            (objective == nullptr || objective->GetPlanTaskType() != ScenPlanRole::kReserve) &&
+            !subject->FindExitPoint(exitPoint, exitRadius, &plan, mission))
+            CreateTaskForForce(plan, *main, nullptr, false, nullptr);
 
-        // The split again: units low on fuel have left the main group.
+        // The split again: units low on fuel and guns on firebases have
+        // left the main group.
         engineers.Clear();
         others.Clear();
         SplitFGByEngValue(*main, engineers, others);

@@ -30,7 +30,8 @@ public:
     // subject is near it or within close range where no enemy is known and
     // it cannot bombard; a static subject always is. Out of position the
     // answer is the move there. In position the units low on fuel defend
-    // apart, and the main group splits into engineers and the rest: the
+    // apart, the long-range guns take firebases when the mission asks for
+    // it, and the main group splits into engineers and the rest: the
     // part the subject heads gets the subject's own task (Construct Bridge
     // bound to the plan's crossing for an engineer, else a Defend), the
     // other part a task of its own of the other kind. The mission task

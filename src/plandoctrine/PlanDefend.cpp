@@ -1,5 +1,6 @@
 #include "plandoctrine/PlanDefend.h"
 
+#include "allocation/CreateTaskForForce.h"
 #include "allocation/GetDugInDefendersFunction.h"
 #include "allocation/GetLowOnFuelFGFunction.h"
 #include "estab/EstabFormationEffects.h"
@@ -8,6 +9,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenPlanRoles.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -76,6 +78,8 @@ std::int32_t PlanDefend::PlanMission(ScenMissionPlan& plan, std::int32_t plannin
     const bool derived = plan.GetPendingMissionTask() == mission;
 
     const bool canBombard = subject->CanBombard();
+    const ScenForceGroup* core = plan.GetCoreForceGroup();
+    const bool coreEmpty = core == nullptr || core->IsEmpty();
     const bool isStatic = subject->IsStatic();
     std::int32_t radius = mission->GetRadius();
     if (radius == 0)
@@ -95,9 +99,16 @@ std::int32_t PlanDefend::PlanMission(ScenMissionPlan& plan, std::int32_t plannin
     if (!isStatic && formation != kDefendInSitu && !inPosition && !dugIn && !lowFuel) {
         result = PlanMoveToMission(plan, planningMode, planningFlag, haltKind, true);
     } else {
-        // The main group's units would get tasks of their own here when the
-        // mission task asks for it; tasks keep no such request yet, so the
-        // main group stays whole.
+        // Asked for, the main group's long-range guns take firebases of
+        // their own before the subject's task takes the group; a reserve, a
+        // force bound for an exit or one standing in situ keeps them.
+        const ScenTask* objective = plan.GetObjectiveTask();
+        FPPoint<std::int32_t> exitPoint = FPNullPoint;
+        std::int32_t exitRadius = 0;
+        if (mission->GetMainGroupTaskFlag() && !canBombard && !coreEmpty && formation != kDefendInSitu &&
+            (objective == nullptr || objective->GetPlanTaskType() != ScenPlanRole::kReserve) &&
+            !subject->FindExitPoint(exitPoint, exitRadius, &plan, mission))
+            CreateTaskForForce(plan, *main, nullptr, false, nullptr);
         ScenTask* own = CreatePlanTask(plan, planningMode, canBombard ? TaskType::kOnCallSupport : TaskType::kDefend,
                                        kDefendRoleMainDefend);
         ScenForceGroup split;

@@ -23,9 +23,10 @@ public:
     // in at the mission or low on fuel defends there (on call to support when
     // it can bombard); its units low on fuel or dug in near the mission are
     // split off into a Defend of their own (or, when the subject itself
-    // stays put, they keep its task and the rest defend apart). Any other
-    // subject moves there first. The mission task stops being the plan's
-    // derived task either way.
+    // stays put, they keep its task and the rest defend apart); before that,
+    // when the mission asks for it, the main group's long-range guns take
+    // firebases of their own. Any other subject moves there first. The
+    // mission task stops being the plan's derived task either way.
     std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                              std::int32_t haltKind) override;
 

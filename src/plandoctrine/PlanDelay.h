@@ -55,8 +55,9 @@ public:
                                   std::int32_t haltKind);
     // Two Blocking tasks (the first position and one bound further along the
     // objective's route) and a Reserve five route points behind the second,
-    // the main group shared between them. 11 when a Blocking task gets no
-    // force; a reserve without one is dropped.
+    // the main group shared between them (less its long-range guns, sent to
+    // firebases when the mission asks for it). 11 when a Blocking task gets
+    // no force; a reserve without one is dropped.
     std::int32_t PlanDelayInDepth(ScenMissionPlan& plan, std::int32_t planningMode);
     // A Defend of the subject at the point in the role Blocking (priority
     // 2.5) or Reserve (1.0), over the objective's time, listed in the plan.

@@ -5,6 +5,7 @@
 #include "plandoctrine/PlanDelay.h"
 
 #include "allocation/AllocationCriterion.h"
+#include "allocation/CreateTaskForForce.h"
 #include "allocation/GetFormationFrontageDepth.h"
 #include "allocation/ScenFTTAllocationRequirement.h"
 #include "estab/EstabForce.h"
@@ -245,9 +246,14 @@ std::int32_t PlanDelay::PlanDelayInDepth(ScenMissionPlan& plan, std::int32_t pla
     rear->SetPriority(kDelayMissionSecondPriority);
     reserve->SetPriority(counts.subordinateHQs > kDelayMissionLargeReserveHQs ? kDelayMissionLargeReservePriority
                                                                                : kDelayMissionSmallReservePriority);
-    // The main group's units would get tasks of their own here when the
-    // mission task asks for it; tasks keep no such request yet, so the main
-    // group is shared out whole.
+    // Asked for, the main group's long-range guns take firebases of their
+    // own before the rest is shared out; a force bound for an exit keeps them.
+    ScenTask* mission = plan.GetMissionTask();
+    FPPoint<std::int32_t> exitPoint = FPNullPoint;
+    std::int32_t exitRadius = 0;
+    if (mission != nullptr && mission->GetMainGroupTaskFlag() && !subject->CanBombard() && main != nullptr &&
+        !main->IsEmpty() && !subject->FindExitPoint(exitPoint, exitRadius, &plan, mission))
+        CreateTaskForForce(plan, *main, nullptr, false, nullptr);
     AllocateDelayForces(plan, tasks);
     if (forward->GetForce() == nullptr || rear->GetForce() == nullptr)
         return kMoraleFailure;

@@ -378,7 +378,7 @@ public:
     // Ends a plan of the operation plan: statuses, the superior told by a
     // complete or abandon event, the player told, the tasks cleared. A plan
     // whose objective the headquarters gave itself is deleted: null then.
-    // issuer is not used.
+    // Within one replan a plan's end is told once. issuer is not used.
     ScenMissionPlan* EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, ScenRealForce* issuer);
     static void PostCompleteMissionEvent(ScenRealForce* reportingHQ, ScenTask* bossTask, bool achieved);
     // Tells the boss task's assigner, after the reporting commander's delay.
@@ -675,6 +675,12 @@ private:
     FPDateTime m_lastUpkeep;
     // How many advances to a next task are running, one inside another.
     std::int32_t m_advanceDepth = 0;
+    // While a replan after a mission's end runs (replans nest: its rebuild
+    // checks the missions again), the object IDs of the plans whose end it
+    // has told the superior and the player of. A plan the rebuild brings
+    // back and ends again is the same failure and is not told again.
+    std::int32_t m_replanDepth = 0;
+    std::vector<std::int32_t> m_endsToldInReplan;
 };
 
 // Whether the plan's mission has a next one and its own objective is

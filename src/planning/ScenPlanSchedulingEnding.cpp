@@ -159,11 +159,19 @@ ScenMissionPlan* ScenPlanScheduling::EndMissionPlan(ScenMissionPlan* plan, std::
     const bool tellsSuperior =
         boss != nullptr && boss->GetForce() == m_owner && boss->GetMissionPlan() != nullptr;
     const bool reports = m_owner->GetPlayerOrdersFlag();
+    // An end is told once in a replan: its rebuild may bring the plan back
+    // while its order stands and end it again for the same failure.
+    const std::int32_t planID = plan->GetObjectID();
+    const bool toldInReplan =
+        std::find(m_endsToldInReplan.begin(), m_endsToldInReplan.end(), planID) != m_endsToldInReplan.end();
+    const bool tells = EndingIsLive(oldStatus) && !toldInReplan;
+    if (tells && m_replanDepth > 0)
+        m_endsToldInReplan.push_back(planID);
     if (reason != AbandonReason::kNotAbandoned) {
         plan->SetStatus(ScenMissionPlan::kStatusAbandoned);
         if (objective != nullptr)
             objective->SetStatus(TaskStatus::kAbandoned);
-        if (EndingIsLive(oldStatus)) {
+        if (tells) {
             if (tellsSuperior)
                 PostAbandonMissionEvent(m_owner, boss.Get(), reason);
             if (reports)
@@ -173,7 +181,7 @@ ScenMissionPlan* ScenPlanScheduling::EndMissionPlan(ScenMissionPlan* plan, std::
         plan->SetStatus(ScenMissionPlan::kStatusCompleted);
         if (objective != nullptr)
             objective->SetStatus(TaskStatus::kCompleted);
-        if (EndingIsLive(oldStatus)) {
+        if (tells) {
             const bool achieved = objective != nullptr && EndingIsAchieved(*objective);
             if (tellsSuperior)
                 PostCompleteMissionEvent(m_owner, boss.Get(), achieved);
@@ -199,6 +207,24 @@ void ScenPlanScheduling::ReplanMission(ScenMissionPlan* plan, std::int32_t reaso
 {
     if (plan == nullptr || m_owner == nullptr)
         return;
+    // The outermost replan forgets, as it ends, which ends were told; the
+    // owner, and with it this planner, outlives the call.
+    struct ReplanScope
+    {
+        explicit ReplanScope(ScenPlanScheduling& planner) : planner(planner), owner(planner.m_owner)
+        {
+            ++planner.m_replanDepth;
+        }
+        ~ReplanScope()
+        {
+            if (--planner.m_replanDepth == 0)
+                planner.m_endsToldInReplan.clear();
+        }
+        ReplanScope(const ReplanScope&) = delete;
+        ReplanScope& operator=(const ReplanScope&) = delete;
+        ScenPlanScheduling& planner;
+        const CPtr<ScenRealForce> owner;
+    } scope(*this);
     // Both outlive a deletion of the plan.
     const CPtr<ScenRealForce> subject(plan->GetPlanSubject());
     const CPtr<ScenTask> objective(plan->GetObjectiveTask());

@@ -295,14 +295,22 @@ FPPoint<std::int32_t> ScenPlanScheduling::PlaceSubjectTask(ScenMissionPlan* plan
     if (objective->GetFacingAuto() && objective->GetWaypointCount() > 1)
         facing = objective->GetWaypoint(objective->GetWaypointCount() - 2).BearingTo(objectiveLocation);
 
+    // A subject the formation of another's attack gives no place of its own
+    // attacks that attack's objective: placed where it stands, its staff
+    // would take the objective as reached before it moved and report it
+    // secured from kilometres away. Standing in situ keeps its own place.
+    const bool attack = type == TaskType::kAttack || type == TaskType::kProbe;
     FPPoint<std::int32_t> point = hqLocation;
     if (objectiveFormation != kScenFormationNone && plan->GetBossTask() != nullptr) {
         const ScenFormationSubGroup* sub = PlanDoctrine::FindObjectiveSubGroup(objective, m_owner);
-        if (sub == nullptr)
+        if (sub == nullptr && !attack)
             return hqLocation;
-        const std::int32_t role = sub->GetRole();
-        if (objectiveFormation == kScenFormationInSitu || objectiveFormation == kScenFormationUnspecified ||
-            role == kMissionTaskInSituGuard || role == kMissionTaskInSituFiller) {
+        const std::int32_t role = sub != nullptr ? sub->GetRole() : -1;
+        const bool inSitu = objectiveFormation == kScenFormationInSitu || role == kMissionTaskInSituGuard ||
+                            role == kMissionTaskInSituFiller;
+        if (attack && !inSitu && (sub == nullptr || objectiveFormation == kScenFormationUnspecified)) {
+            point = objectiveLocation;
+        } else if (inSitu || objectiveFormation == kScenFormationUnspecified) {
             point = forceLocation;
         } else {
             // The sub-group's own offset in the formation, turned to the

@@ -96,7 +96,20 @@ FGForceSummaryDlgPane::FGForceSummaryDlgPane(QWidget* parent) : QWidget(parent)
 
 FGForceSummaryDlgPane::~FGForceSummaryDlgPane()
 {
+    HoldShownRecord(nullptr);
     StopObserving();
+}
+
+void FGForceSummaryDlgPane::HoldShownRecord(GameAnimForceObject* shown)
+{
+    const GameAnimForceData::Link link = LinkOf(shown);
+    if (link == m_heldForce)
+        return;
+    if (GameAnimForceObject* held = m_heldForce.Resolve())
+        held->ReleaseForWindow();
+    m_heldForce = link;
+    if (shown != nullptr)
+        shown->HoldForWindow();
 }
 
 GameAnimForceObject* FGForceSummaryDlgPane::GetShownForce() const
@@ -479,6 +492,7 @@ void FGForceSummaryDlgPane::ShowDepotFigures(bool show)
 
 void FGForceSummaryDlgPane::ClearPane()
 {
+    HoldShownRecord(nullptr);
     for (int id : {6586, 6585, 6584})
         SetText(id, QString());
     ResetGen();
@@ -564,6 +578,9 @@ bool FGForceSummaryDlgPane::UpdatePane()
             m_data = shown->GetData();
         }
     }
+    // The pane shows the one unit's lead times, supply and depot, which the
+    // map's minute refresh copies for a record held whole.
+    HoldShownRecord(m_selectedCount > 1 ? nullptr : shown);
     m_destroyed = m_data.GetStatus() == GameAnimForceData::kDestroyed;
     if (m_destroyed) {
         m_tabs->hide();

@@ -141,6 +141,10 @@ private:
     template <typename T> T* Control(int id) const;
 
     GameAnimForceData::Link m_shownForce;
+    // The unit whose record the pane holds for its minute refresh (the one
+    // unit shown; none for a summary of several, which are all selected).
+    void HoldShownRecord(GameAnimForceObject* shown);
+    GameAnimForceData::Link m_heldForce;
     QTabWidget* m_tabs = nullptr;
     FGForceActionListControl* m_actions = nullptr;
     FGForceEquipmentListControl* m_equipment = nullptr;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 
 namespace
@@ -50,31 +51,123 @@ CPodFloat FacingOctantBearing(std::int32_t octant)
     return -CPodFloat(octant) * FPTwoPi / kFacingOctants + FPTwoPi / 16;
 }
 
-// The centre of a random cell of the nearest square ring around the cell that
-// holds one of the codes, searched out to the radius in cells; null when none.
-template <class Accept>
-FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& centre, std::int32_t radius,
-                                         Accept accept)
+// How far along its row, in cells, the cell of the code nearest the centre's
+// column (index `centre`) lies within the row's stretch [begin, end) of the
+// codes; -1 when the stretch holds none. The two searches out from the
+// centre are the C library's, fast in every build.
+std::int64_t FacingNearestInRow(const unsigned char* codes, std::int64_t begin, std::int64_t end, std::int64_t centre,
+                                unsigned char code)
 {
-    std::vector<GridLoc> found;
-    for (std::int32_t ring = 0; ring <= radius; ++ring) {
-        for (std::int32_t row = centre.row - ring; row <= centre.row + ring; ++row) {
-            const bool edgeRow = row == centre.row - ring || row == centre.row + ring;
-            for (std::int32_t column = centre.column - ring; column <= centre.column + ring;
-                 column += edgeRow || ring == 0 ? 1 : 2 * ring) {
-                if (accept(side.GetControlCellValue(column, row)))
-                    found.emplace_back(column, row);
-            }
+    std::int64_t nearest = -1;
+    const std::int64_t split = std::clamp(centre, begin, end);
+    if (split < end)
+        if (const void* right = std::memchr(codes + split, code, static_cast<std::size_t>(end - split)))
+            nearest = (static_cast<const unsigned char*>(right) - codes) - centre;
+    if (begin < split)
+        if (const void* left = memrchr(codes + begin, code, static_cast<std::size_t>(split - begin))) {
+            const std::int64_t distance = centre - (static_cast<const unsigned char*>(left) - codes);
+            if (nearest < 0 || distance < nearest)
+                nearest = distance;
         }
-        if (!found.empty()) {
-            const std::int32_t pick = RandomInt(static_cast<std::int32_t>(found.size()) - 1);
-            const GridLoc& cell = found[static_cast<std::size_t>(std::clamp<std::int32_t>(
-                pick, 0, static_cast<std::int32_t>(found.size()) - 1))];
-            const std::int32_t size = ScenSide::GetControlGridCellSize();
-            return {cell.column * size + size / 2, cell.row * size + size / 2};
+    return nearest;
+}
+
+// The centre of a random cell of the nearest square ring around the cell that
+// holds ground the enemy holds or contests now, searched out to the radius in
+// cells; failing any, of the nearest ring holding ground it held earlier;
+// null when neither does. Facing is asked for often, and the enemy's ground
+// is mostly far off or nowhere: rather than walk ring after ring, the rows
+// nearest the centre are read first, each for the nearest cell of each code
+// on either side of the centre, until no farther row could hold a nearer
+// cell; only the ring found is then walked, in its own order, so the cells
+// listed and the one draw are those of the walk ring by ring. Cells off the
+// grid hold no code.
+FPPoint<std::int32_t> FacingFindRingCell(const ScenSide& side, const GridLoc& centre, std::int32_t radius)
+{
+    const CPodVector<unsigned char>& grid = side.GetControlGrid();
+    const std::int64_t width = side.GetControlGridWidth();
+    const std::int64_t height = side.GetControlGridHeight();
+    if (radius < 0 || width <= 0 || height <= 0)
+        return FPNullPoint;
+    const unsigned char* const codes = grid.data();
+    const auto codeCount = static_cast<std::int64_t>(grid.size());
+    const std::int64_t firstColumn = std::max<std::int64_t>(std::int64_t{centre.column} - radius, 0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(std::int64_t{centre.column} + radius, width - 1);
+    const auto isNow = [](std::int32_t code) {
+        return code == ScenSide::kControlEnemyNow || code == ScenSide::kControlContested;
+    };
+    const auto isEarlier = [](std::int32_t code) { return code == ScenSide::kControlEnemyEarlier; };
+
+    // The nearest ring holding a cell of each kind; past the radius when none.
+    const std::int64_t none = std::int64_t{radius} + 1;
+    std::int64_t nearestNow = none;
+    std::int64_t nearestEarlier = none;
+    const auto readRow = [&](std::int64_t row, std::int64_t rowDistance) {
+        if (row < 0 || row >= height)
+            return;
+        const std::int64_t rowStart = row * width;
+        const std::int64_t begin = rowStart + firstColumn;
+        const std::int64_t end = std::min(rowStart + lastColumn + 1, codeCount);
+        if (begin >= end)
+            return;
+        const std::int64_t centreIndex = rowStart + centre.column;
+        const auto note = [&](std::int64_t& nearest, unsigned char code) {
+            const std::int64_t along = FacingNearestInRow(codes, begin, end, centreIndex, code);
+            if (along >= 0)
+                nearest = std::min(nearest, std::max(rowDistance, along));
+        };
+        note(nearestNow, ScenSide::kControlEnemyNow);
+        note(nearestNow, ScenSide::kControlContested);
+        note(nearestEarlier, ScenSide::kControlEnemyEarlier);
+    };
+    for (std::int64_t rowDistance = 0; rowDistance <= radius && rowDistance < nearestNow; ++rowDistance) {
+        const std::int64_t above = std::int64_t{centre.row} - rowDistance;
+        const std::int64_t below = std::int64_t{centre.row} + rowDistance;
+        if (above < 0 && below >= height)
+            break;
+        readRow(above, rowDistance);
+        if (rowDistance != 0)
+            readRow(below, rowDistance);
+    }
+    const bool now = nearestNow <= radius;
+    if (!now && nearestEarlier > radius)
+        return FPNullPoint;
+
+    // That ring's cells of its kind, row by row from the top, each row's from
+    // the left.
+    const std::int64_t ring = now ? nearestNow : nearestEarlier;
+    std::vector<GridLoc> cells;
+    const auto look = [&](std::int64_t column, std::int64_t row) {
+        const std::int64_t index = row * width + column;
+        if (index >= codeCount)
+            return;
+        const std::int32_t code = codes[index];
+        if (now ? isNow(code) : isEarlier(code))
+            cells.emplace_back(static_cast<int>(column), static_cast<int>(row));
+    };
+    const std::int64_t top = std::int64_t{centre.row} - ring;
+    const std::int64_t bottom = std::int64_t{centre.row} + ring;
+    const std::int64_t left = std::int64_t{centre.column} - ring;
+    const std::int64_t right = std::int64_t{centre.column} + ring;
+    for (std::int64_t row = std::max<std::int64_t>(top, 0); row <= std::min(bottom, height - 1); ++row) {
+        if (row == top || row == bottom) {
+            for (std::int64_t column = std::max<std::int64_t>(left, 0); column <= std::min(right, width - 1);
+                 ++column)
+                look(column, row);
+        } else {
+            if (left >= 0 && left < width)
+                look(left, row);
+            if (right >= 0 && right < width)
+                look(right, row);
         }
     }
-    return FPNullPoint;
+    if (cells.empty())
+        return FPNullPoint;
+    const std::int32_t pick = RandomInt(static_cast<std::int32_t>(cells.size()) - 1);
+    const GridLoc& cell = cells[static_cast<std::size_t>(
+        std::clamp<std::int32_t>(pick, 0, static_cast<std::int32_t>(cells.size()) - 1))];
+    const std::int32_t size = ScenSide::GetControlGridCellSize();
+    return {cell.column * size + size / 2, cell.row * size + size / 2};
 }
 } // namespace
 
@@ -158,12 +251,7 @@ CPodFloat ScenTask::FaceNearestEnemy(const Point& point, std::int32_t& distance)
         const std::int32_t radius =
             static_cast<std::int32_t>(std::int64_t{kFacingSearchSteps} * terrain->GetAverageCellStep() / size);
         const GridLoc centre(point.x / size, point.y / size);
-        found = FacingFindRingCell(*side, centre, radius, [](std::int32_t code) {
-            return code == ScenSide::kControlEnemyNow || code == ScenSide::kControlContested;
-        });
-        if (found == FPNullPoint)
-            found = FacingFindRingCell(*side, centre, radius,
-                                       [](std::int32_t code) { return code == ScenSide::kControlEnemyEarlier; });
+        found = FacingFindRingCell(*side, centre, radius);
     }
     if (found == FPNullPoint)
         return RandomCPodFloat(FPTwoPi);

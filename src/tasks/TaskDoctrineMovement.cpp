@@ -251,12 +251,21 @@ std::int32_t TaskDoctrine::ReplanStalledMove(ScenMissionPlan* plan, ScenTask& ta
     if (current.HasRoute() && !current.DiffersFrom(route, std::max(2000, remaining), threshold))
         return 0;
 
+    // The player hears of a stall once. A force that took a way round in the
+    // last quarter of an hour, on a task it already had then, is still at
+    // the same stall, though it may have crept a step on: one more way round
+    // is no news. The stall is over once the force has gone that long
+    // without needing one, or the task is a new one.
+    const FPDateTime lastBypass = procedures.GetLastActioned(kProcedureReplan);
+    const bool freshStall = now > lastBypass + FPDuration::FromMinutes(UnitActionHistory::kQuietMinutes) ||
+                            task.GetStartTime() > lastBypass;
     task.SetRoute(route);
     task.SetExecutionFlag(true);
     procedures.MarkActioned(kProcedureReplan, now, FPDuration());
     procedures.MarkActioned(kProcedurePostActionMark, now, FPDuration());
     force->GetActionHistory().RecordProcedure(now, kProcedureReplan);
-    ReportTaskStalledBypassing(force, &task);
+    if (freshStall)
+        ReportTaskStalledBypassing(force, &task);
     task.RaisePlannerValue(kChangeLevelReplanned);
     task.SetTimestamp(now, false);
     return kMoveReplanned;

@@ -106,22 +106,30 @@ const QImage* Win32ToolPathDisplay::MakeZoomImage(int zoom)
     return &kept;
 }
 
-bool Win32ToolPathDisplay::FillRuns(QPainter& painter, int zoom, const QPoint& origin, const QRect& shown) const
+QImage* Win32ToolPathDisplay::GetPlainTarget(QPainter& painter)
 {
     QPaintDevice* device = painter.device();
     if (device == nullptr || device->devType() != QInternal::Image)
-        return false;
+        return nullptr;
     auto* target = static_cast<QImage*>(device);
     const QImage::Format format = target->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return nullptr;
     // Writing into an image shared with another would part the two, and the
     // painter would go on drawing into the other one.
     if (!target->isDetached() || target->devicePixelRatio() != 1.0)
-        return false;
-    if (painter.hasClipping() || !painter.worldTransform().isIdentity() || painter.opacity() != 1.0 ||
+        return nullptr;
+    if (painter.hasClipping() || !painter.deviceTransform().isIdentity() || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return target;
+}
+
+bool Win32ToolPathDisplay::FillRuns(QPainter& painter, int zoom, const QPoint& origin, const QRect& shown) const
+{
+    QImage* target = GetPlainTarget(painter);
+    if (target == nullptr)
         return false;
     const Runs& runs = m_zoomRuns[zoom];
     if (runs.rowStarts.empty())
@@ -144,6 +152,33 @@ bool Win32ToolPathDisplay::FillRuns(QPainter& painter, int zoom, const QPoint& o
             const std::int32_t from = std::max(first->first, left);
             const std::int32_t to = std::min(first->second, right);
             std::fill(line + from + origin.x(), line + to + origin.x(), kVisitedColour);
+        }
+    }
+    return true;
+}
+
+bool Win32ToolPathDisplay::WriteCentres(QPainter& painter, const Win32GameAnimRefreshContext& context,
+                                        const QRect& cells) const
+{
+    // A one-pixel pen without antialiasing sets the pixel under the point
+    // and no other; with it the point is spread over its neighbours.
+    QImage* target = painter.testRenderHint(QPainter::Antialiasing) ? nullptr : GetPlainTarget(painter);
+    if (target == nullptr)
+        return false;
+    const int width = target->width();
+    const int height = target->height();
+    const auto stride = static_cast<std::ptrdiff_t>(target->bytesPerLine());
+    uchar* bits = target->bits();
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(m_visited.constScanLine(row));
+        for (int column = cells.left(); column <= cells.right(); ++column) {
+            if (line[column] == 0)
+                continue;
+            const QPoint at = context.MapToView(
+                FPPoint<std::int32_t>(column * m_cellSize + m_cellSize / 2, row * m_cellSize + m_cellSize / 2));
+            if (at.x() < 0 || at.y() < 0 || at.x() >= width || at.y() >= height)
+                continue;
+            reinterpret_cast<QRgb*>(bits + at.y() * stride)[at.x()] = kVisitedColour;
         }
     }
     return true;
@@ -201,7 +236,10 @@ void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
             return;
         const std::int32_t cellPixels = m_cellSize >> zoom;
         if (cellPixels >= 3) {
-            // Large cells: one red pixel at each visited cell's centre.
+            // Large cells: one red pixel at each visited cell's centre,
+            // written straight into a plain view image.
+            if (WriteCentres(painter, *desktop, QRect(QPoint(firstColumn, firstRow), QPoint(lastColumn, lastRow))))
+                return;
             painter.save();
             painter.setPen(QPen(QColor(kVisitedColour), 1));
             for (int row = firstRow; row <= lastRow; ++row) {

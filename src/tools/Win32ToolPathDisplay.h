@@ -8,6 +8,7 @@
 class QPainter;
 class QPoint;
 class QRect;
+class Win32GameAnimRefreshContext;
 
 #include <cstdint>
 #include <utility>
@@ -64,6 +65,16 @@ private:
     // kept image gives (opaque red over the pixel, nothing elsewhere): a
     // plain painter on an image of 32-bit pixels. False: nothing written.
     bool FillRuns(QPainter& painter, int zoom, const QPoint& origin, const QRect& shown) const;
+    // The visited cells' centres among the cells given (columns and rows,
+    // last ones included) written as red pixels straight into the image the
+    // painter draws on, where that gives what drawing each as a point with
+    // a one-pixel pen gives: a plain painter on an image of 32-bit pixels,
+    // without antialiasing. False: nothing written.
+    bool WriteCentres(QPainter& painter, const Win32GameAnimRefreshContext& context, const QRect& cells) const;
+    // The image the painter draws on, when the display may write its pixels
+    // itself: 32 bits a pixel, its own, and a painter that neither clips,
+    // transforms, fades nor blends other than by laying over. Null else.
+    static QImage* GetPlainTarget(QPainter& painter);
 
     QImage m_visited;
     QImage m_zoomImages[kZoomLevels];

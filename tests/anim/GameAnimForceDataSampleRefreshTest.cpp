@@ -74,6 +74,21 @@ void ExpectSameRecord(const GameAnimForceData& kept, const GameAnimForceData& fr
     EXPECT_EQ(kept.GetTaskValueEstimate(), fresh.GetTaskValueEstimate());
     EXPECT_EQ(kept.GetGroupValueEstimate(), fresh.GetGroupValueEstimate());
     EXPECT_EQ(kept.GetSuperiorLink(), fresh.GetSuperiorLink());
+    // What the icons draw beside the values above, and the unit's own
+    // header: a refresh that copies only part of the record still reads
+    // them.
+    EXPECT_EQ(kept.GetPrimaryColour(), fresh.GetPrimaryColour());
+    EXPECT_EQ(kept.GetSecondaryColour(), fresh.GetSecondaryColour());
+    EXPECT_EQ(kept.GetCapacityFlag(), fresh.GetCapacityFlag());
+    EXPECT_EQ(kept.GetArtyAmmoLevel(), fresh.GetArtyAmmoLevel());
+    EXPECT_EQ(kept.GetSuppression(), fresh.GetSuppression());
+    EXPECT_EQ(kept.GetMobilityClass(), fresh.GetMobilityClass());
+    EXPECT_EQ(kept.GetMotionClass(), fresh.GetMotionClass());
+    EXPECT_EQ(kept.GetMovementGlyph(), fresh.GetMovementGlyph());
+    EXPECT_EQ(kept.GetExperience(), fresh.GetExperience());
+    EXPECT_EQ(kept.GetActionCount(), fresh.GetActionCount());
+    EXPECT_EQ(kept.HasRecentAction(), fresh.HasRecentAction());
+    EXPECT_EQ(kept.GetBombardTarget(), fresh.GetBombardTarget());
 }
 
 TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCopiesAfterAnHour)

@@ -47,8 +47,9 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         {"redeployed", [](ScenRealForce& u, ScenEvent&) { u.SetDeployment(3); }, true, false, false},
         {"supplied", [](ScenRealForce& u, ScenEvent&) { u.SetBasicsQuantity(CPodFloat(5)); }, true, false, false},
         {"event queued", [](ScenRealForce& u, ScenEvent& e) { u.AddEvent(&e); }, false, true, false},
-        {"acting", [](ScenRealForce& u, ScenEvent&) { u.SetActionTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
-         false, true, false},
+        {"current event", [](ScenRealForce& u, ScenEvent& e) { u.SetCurrentEvent(&e); }, false, true, false},
+        {"step clock", [](ScenRealForce& u, ScenEvent&) { u.SetActionTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
+         false, false, false},
         {"threat marks cleared", [](ScenRealForce& u, ScenEvent&) { u.ClearThreatFlags(); }, false, false, false},
         {"renamed", [](ScenRealForce& u, ScenEvent&) { u.SetName("Renamed"); }, true, true, true},
         {"moved and renamed",
@@ -82,7 +83,9 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
 
         const GameAnimForceData& data = object.GetData();
         EXPECT_EQ(data.GetShortName() == "After" || data.GetShortName() == "Renamed", c.wholeCopied);
-        EXPECT_EQ(data.GetLocation() == FPPoint<int32_t>(2000, 3000), c.stateCopied);
+        // The unit's own header (its location among it) is read again on
+        // any change the display sees.
+        EXPECT_EQ(data.GetLocation() == FPPoint<int32_t>(2000, 3000), c.stateCopied || c.activityCopied);
         EXPECT_EQ(data.GetCohesion() == CPodFloat(0.25), c.stateCopied);
         // The current action is read with the activity, and with the rest
         // of the state (the posture follows both).
@@ -96,6 +99,65 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         }
         ScenForceTestAccess::SetCurrentEventUncounted(*unit, nullptr);
         unit->RemoveEvent(fire);
+    }
+}
+
+// A record the panes read whole (a selected unit's, one a window keeps)
+// takes at each minute's refresh what moved behind the unit's back, even in
+// a minute the unit itself did not change; once let go, an unchanged unit
+// leaves its record as it is.
+TEST(GameAnimForceObjectRefreshTest, ARecordAWindowHoldsOrASelectionReadsIsCopiedWholeEveryMinute)
+{
+    enum class Reader { kNone, kWindow, kTwoWindows, kSelection };
+    struct Case {
+        const char* what;
+        Reader reader;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"read by no window", Reader::kNone, false},
+        {"held by a window", Reader::kWindow, true},
+        {"held by two windows, one let go", Reader::kTwoWindows, true},
+        {"selected", Reader::kSelection, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForceTestWorld world;
+        ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetName("Before");
+        GameAnimManager manager;
+        RefreshedUnitObject object(unit, &manager, nullptr, {});
+        object.SyncFromModelLocked(false, true);
+        ASSERT_EQ(object.GetData().GetShortName(), "Before");
+        switch (c.reader) {
+        case Reader::kNone:
+            break;
+        case Reader::kWindow:
+            object.HoldForWindow();
+            break;
+        case Reader::kTwoWindows:
+            object.HoldForWindow();
+            object.HoldForWindow();
+            object.ReleaseForWindow();
+            break;
+        case Reader::kSelection:
+            object.SetSelected(true);
+            break;
+        }
+        // Stands for what the record reads elsewhere: no count of the unit moves.
+        ScenForceTestAccess::SetNameUncounted(*unit, "After");
+        object.SyncFromModelLocked(false, true);
+        EXPECT_EQ(object.GetData().GetShortName() == "After", c.copied);
+
+        // Let go, the record waits again for a change of the unit.
+        object.ReleaseForWindow();
+        object.ReleaseForWindow();
+        object.SetSelected(false);
+        object.SyncFromModelLocked(false, true);
+        ScenForceTestAccess::SetNameUncounted(*unit, "Later");
+        object.SyncFromModelLocked(false, true);
+        EXPECT_NE(object.GetData().GetShortName(), "Later");
     }
 }
 

@@ -11,7 +11,10 @@
 #include "foundation/FPMapViewOptions.h"
 #include "forces/ForceTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenSide.h"
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -295,3 +300,42 @@ TEST(GameAnimUnitHandlersTest, PicturesAreWalkedInAMarkerPassFirstWhileOldSighti
 }
 
 }  // namespace
+
+// The player's plan changes without the units it orders: at the next
+// minute's refresh a unit given an order in the plan turns white on black
+// and back to its command's colours once the order leaves the plan, moved
+// or not meanwhile (a move alone copies only part of the record).
+TEST(GameAnimUnitHandlersTest, AChangeOfThePlayersPlanRecoloursTheUnitsItOrdersAtTheNextRefresh)
+{
+    HandlersSideWorld w;
+    auto* command = w.world.Add<ScenCommand>();
+    command->SetColours(FPColor(0x00336699u), FPColor(0x00FFEEDDu));
+    w.first->SetCommand(command);
+    w.second->SetCommand(command);
+    GamePlan plan;
+    GameAnimForceData::Context context;
+    context.playerSide = w.side;
+    context.plan = &plan;
+    GameAnimRealForceHandler handler(w.side, GameAnimRealForceHandler::kPlayerSideView, nullptr, context);
+    handler.Populate();
+    handler.Reset();
+    const auto colours = [&handler](ScenRealForce* unit) {
+        const GameAnimForceData& data = handler.FindObject(unit)->GetData();
+        return std::pair(data.GetPrimaryColour().GetValue(), data.GetSecondaryColour().GetValue());
+    };
+    const std::pair<uint32_t, uint32_t> own(0x00336699u, 0x00FFEEDDu);
+    const std::pair<uint32_t, uint32_t> ordered(0x00FFFFFFu, 0u);
+    ASSERT_EQ(colours(w.first), own);
+
+    auto order = std::make_unique<GameTask>(&plan, 1);
+    order->GetForceGroup().SetRootForce(w.first);
+    plan.AddTask(std::move(order));
+    w.first->SetFacing(CPodFloat(2));
+    handler.Reset();
+    EXPECT_EQ(colours(w.first), ordered);
+    EXPECT_EQ(colours(w.second), own);
+
+    plan.RemoveTasksOfForce(w.first);
+    handler.Reset();
+    EXPECT_EQ(colours(w.first), own);
+}

@@ -407,6 +407,41 @@ TEST_F(ContentBuilderTest, EachSidesForcesTakeTheSidesIconColoursAndAForceMayGiv
     EXPECT_GT(checked[2], 0);
 }
 
+// Every kind of unit in the sample draws the marker of its echelon on its
+// symbol, headquarters and bases as much as companies; a force may name its
+// own (the regiment's three bars, which no size gives).
+TEST_F(ContentBuilderTest, EachOfTheSamplesUnitTypesDrawsTheSizeMarkerOfItsEchelonUnlessItNamesItsOwn)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kEstabSource;
+    std::string text = ReadText(path);
+    const std::string regiment = "{ \"name\": \"Regiment HQ\",";
+    const std::size_t at = text.find(regiment);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + regiment.size(), " \"sizeMarker\": \"III\",");
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ASSERT_NE(document.GetEstabDatabase(), nullptr);
+
+    const std::map<std::string, std::string> expected = {
+        {"Brigade HQ", "X"},        {"Battalion HQ", "II"},      {"Rifle Company", "I"},
+        {"Support Company", "I"},   {"Tank Company", "I"},       {"Armoured HQ", "II"},
+        {"Field Battery", "I"},     {"Supply Base", "II"},       {"Regiment HQ", "III"},
+        {"Rifle Battalion HQ", "II"}, {"Grenadier Company", "I"}, {"Heavy Weapons Company", "I"},
+        {"Armour Company", "I"},    {"Anti-Tank Company", "I"},  {"Gun Battery", "I"},
+        {"Supply Depot", "II"},
+    };
+    std::map<std::string, std::string> drawn;
+    for (CPodObjectIterator<EstabForce> it(document.GetEstabDatabase()); !it.AtEnd(); it.Next())
+        drawn[it.Current()->GetName()] =
+            GetSizeMarkerName(it.Current()->GetIcon().GetValue(EstabForceIcon::kSizeMarkerValue));
+    EXPECT_EQ(drawn, expected);
+    // The scenario's units draw their establishment's symbol.
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        EXPECT_EQ(it.Current()->GetIcon(), it.Current()->GetEstab()->GetIcon()) << it.Current()->GetName();
+}
+
 // Whoever plays a side holds its one command, and every unit of the side's
 // tree, however deep, belongs to it; each unit answers to its headquarters
 // for good (the chain the force groups and supply follow), the head to none.
@@ -500,6 +535,10 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "estab.json: sides[0].iconColours.text: unknown field"},
         {"estab.json", "\"role\": \"Line\",", "\"role\": \"Line\", \"iconColours\": { \"fill\": \"#FFFFFF\" },",
          "estab.json: sides[0].forces[2].iconColours.light"},
+        {"estab.json", "\"role\": \"Line\",", "\"role\": \"Line\", \"sizeMarker\": \"IIII\",",
+         "estab.json: sides[0].forces[2].sizeMarker: \"IIII\" is not one of: XXXXX, XXXX, XXX, XX, X, III, II, I,"},
+        {"estab.json", "\"role\": \"Line\",", "\"role\": \"Line\", \"sizeMarker\": 7,",
+         "estab.json: sides[0].forces[2].sizeMarker: must be a text"},
         {"scenario.json", "\"type\": \"Rifle Company\"", "\"type\": \"Rifle Coy\"",
          "scenario.json: sides[0].units.subordinates[0].subordinates[0].type: no force"},
         {"scenario.json", "\"type\": \"Grenadier Company\"", "\"type\": \"Rifle Company\"",

@@ -52,6 +52,29 @@ TEST(EstabForceTest, NewRecordHasTheDefaults)
               "Infantry Battalion");
 }
 
+// Crosses for the formations, bars for battalion and company, dots below;
+// no size takes the regiment's three bars, and no marker stands for a size
+// out of range.
+TEST(EstabForceTest, EachSizeTakesTheMarkerOfItsEchelon)
+{
+    const struct
+    {
+        std::int32_t size;
+        const char* marker;
+    } cases[] = {
+        {kEstabSizeArmyGroup, "XXXXX"}, {kEstabSizeArmy, "XXXX"},         {kEstabSizeCorps, "XXX"},
+        {kEstabSizeDivision, "XX"},     {kEstabSizeBrigade, "X"},         {kEstabSizeBattalion, "II"},
+        {kEstabSizeCompany, "I"},       {kEstabSizePlatoon, "\u2022\u2022\u2022"}, {kEstabSizeSection, "\u2022"},
+        {-1, ""},                       {kEstabSizeCount, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_STREQ(GetSizeMarkerName(GetSizeMarkerOfSize(c.size)), c.marker);
+    }
+    EXPECT_STREQ(GetSizeMarkerName(5), "III");
+    EXPECT_STREQ(GetSizeMarkerName(EstabForceIcon::kSizeMarkerCount), "");
+}
+
 TEST(EstabForceTest, NewRecordStoresItsDefaultsInOrder)
 {
     EstabForce force;

@@ -78,4 +78,31 @@ TEST(EstabSampleBuilderTest, FiguresFollowFromTheEquipment)
     EXPECT_EQ(battery->GetBombardRadius(), 100); // four beaten zones of 50 m
     EXPECT_EQ(battery->GetBombardAmmunition(), battery->GetAmmoQuantity(builder.GetHighExplosiveAmmo()));
 }
+
+// A force's symbol carries the marker of its size, not the company's bar a
+// new icon starts with; the symbol code and icon type stay as given.
+TEST(EstabSampleBuilderTest, EachForceDrawsTheSizeMarkerOfItsSize)
+{
+    EstabPodDatabase database;
+    EstabSampleBuilder builder(database);
+    builder.Build();
+    const struct
+    {
+        const char* name;
+        const EstabForce* force;
+        const char* marker;
+    } cases[] = {
+        {"brigade headquarters", builder.GetHeadquarters(), "X"},
+        {"battalion", builder.GetInfantryBattalion(), "II"},
+        {"supply base", builder.GetSupplyBase(), "II"},
+        {"company", builder.GetTankCompany(), "I"},
+        {"battery", builder.GetArtilleryBattery(), "I"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(GetSizeMarkerName(c.force->GetIcon().GetValue(EstabForceIcon::kSizeMarkerValue)), c.marker);
+    }
+    EXPECT_EQ(builder.GetTankCompany()->GetIcon().GetValue(2), 4);
+    EXPECT_EQ(builder.GetArtilleryBattery()->GetIcon().GetValue(3), 4);
+}
 } // namespace

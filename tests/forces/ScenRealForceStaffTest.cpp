@@ -128,9 +128,11 @@ TEST_F(ScenRealForceStaffTest, AUnitWhoseMissionServesALentStaffHasTheLendersFig
     own->SetMissionPlan(plan);
     unit->SetTask(own);
     EXPECT_EQ(unit->GetStaffQuality(nullptr), CPodFloat(0.5)) << "no staff support on the boss task";
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.5));
 
     boss->SetStaffSupportFlag(true);
     EXPECT_EQ(unit->GetStaffQuality(nullptr), CPodFloat(0.9));
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.9)) << "the lender's staff, within its capacity";
     EXPECT_EQ(unit->GetStaffQuality(), CPodFloat(0.9)) << "the virtual form looks through too";
     EXPECT_EQ(unit->GetStaffCapacity(nullptr), lender->GetStaffCapacity(unit));
     EXPECT_EQ(unit->GetStaffQuality(unit), CPodFloat(0.5)) << "asked for a unit: its own";

@@ -12,6 +12,7 @@
 #include "intel/FPRouteOutput.h"
 #include "intel/RouteAvoidanceGrid.h"
 #include "plandoctrine/AttackOption.h"
+#include "plandoctrine/AttackOptionLess.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenPodDatabase.h"
@@ -22,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,53 @@ TEST_F(HeadlessAttackOptionsTest, ACompanyWestOfTheRiverGetsThreeCandidatesTimed
         {false, 0, {6850, 3950}, "bridge", RouteType::kSafest, 410, 568, 586, 15},
     };
     EXPECT_EQ(pinned, expected);
+}
+
+// Everything the candidates carry, scored and ranked as the planner ranks
+// them: each route point by point (folded into one number per route), the
+// forming-up point, threats, times and score. Any change to how the routes
+// are searched or the avoidance is stamped that moves a single cell of one
+// route shows here.
+TEST_F(HeadlessAttackOptionsTest, TheRankedCandidatesOnTheSampleKeepEveryPointAndScore)
+{
+    ScenMissionPlan* plan = AttackPlan(kVillage);
+    SeedRandom(3);
+    std::vector<AttackOption> options(PlanAttack::kOptionCount);
+    const std::int32_t standoff =
+        PlanAttack::GetAssaultStandoff(*company, kVillage, *mission->GetForceGroupValues(false));
+    ASSERT_EQ(PlanAttack::GetInstance()->BuildAttackOptions(*plan, options, standoff, Now() + FPDuration::FromMinutes(1),
+                                                            Now() + FPDuration::FromMinutes(600),
+                                                            PlanAttack::kAssaultFrontageShare),
+              AbandonReason::kNotAbandoned);
+    PlanAttack::ScoreAttackOptions(*plan, options, *mission->GetForceGroupValues(false));
+    std::sort(options.begin(), options.end(), AttackOptionLess());
+
+    const auto fold = [](const FPRouteOutput& route) {
+        std::uint64_t hash = 1469598103934665603ULL;
+        for (const Point& point : route.GetPoints())
+            for (const std::int32_t value : {point.x, point.y}) {
+                hash ^= static_cast<std::uint32_t>(value);
+                hash *= 1099511628211ULL;
+            }
+        return hash;
+    };
+    std::ostringstream out;
+    for (const AttackOption& o : options)
+        out << o.GetIndex() << " score " << o.GetScore().GetRaw() << " fup " << o.GetFormingUpPoint().x << ","
+            << o.GetFormingUpPoint().y << " route " << o.GetRoute().GetPointCount() << ":" << std::hex
+            << fold(o.GetRoute()) << " approach " << std::dec << o.GetApproachRoute().GetPointCount() << ":"
+            << std::hex << fold(o.GetApproachRoute()) << " assault " << std::dec
+            << o.GetAssaultRoute().GetPointCount() << ":" << std::hex << fold(o.GetAssaultRoute()) << std::dec
+            << " threat " << o.GetAssaultThreat() << "/" << o.GetFormingUpThreat() << "/" << o.GetApproachThreat()
+            << " minutes " << o.GetApproachDuration().GetMinutes() << "/" << o.GetAssaultDuration().GetMinutes()
+            << "/" << o.GetTotalDuration().GetMinutes() << "\n";
+    EXPECT_EQ(out.str(),
+              "2 score 2150 fup 6850,3950 route 37:d2b3bd01e2c34c3 approach 30:3a8f7f500c3c66af "
+              "assault 8:77e11b08184e7bab threat 840/0/0 minutes 138/15/171\n"
+              "1 score 1574 fup 7550,4650 route 46:eb13ed91944ca413 approach 39:e839c4eee15b821f "
+              "assault 8:9af204a6f4c8a54b threat 1291/0/0 minutes 237/20/275\n"
+              "0 score 1149 fup 6850,3950 route 37:d2b3bd01e2c34c3 approach 30:3a8f7f500c3c66af "
+              "assault 8:77e11b08184e7bab threat 840/0/0 minutes 138/15/171\n");
 }
 
 // A company already at the forming-up point the mission names waits there

@@ -4,12 +4,12 @@
 // the ground before it before the order comes down. The company's own staff
 // plans the attack and the company takes its legs up in turn; its
 // reassessments leave the battery behind as fire support once the assault
-// is under way, and the assault goes on until the company stands on the
-// village and the attack doctrine holds it taken; the company, its
-// player's, then secures the village it took. Meanwhile the 2nd Battalion
-// delays before the ford: its blocking companies, on their positions, give
-// ground by themselves when the enemy closes, and mark that they fell back.
-// The replay sees the same.
+// is under way, holding the ground it stood on, and the assault goes on
+// until the company stands on the village and the attack doctrine holds it
+// taken; the company, its player's, then secures the village it took.
+// Meanwhile the 2nd Battalion delays before the ford: its blocking
+// companies, on their positions, give ground by themselves when the enemy
+// closes, and mark that they fell back. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -71,7 +71,9 @@ struct TakingStory
     std::vector<std::int32_t> rolesGiven;
     bool gunsInAssault = false;
     std::int32_t gunsDetachedMinute = -1;
+    Point gunsDetachedAt = FPNullPoint;
     bool gunsSupportTask = false;
+    bool gunsMovedAfterDetaching = false;
     std::int32_t achievedMinute = -1;
     std::int32_t distanceWhenAchieved = -1;
     std::int32_t distanceAtEnd = -1;
@@ -92,6 +94,8 @@ struct TakingPass
     TakingStory story;
     ScenMissionPlan* attackPlan = nullptr;
     std::vector<CPtr<ScenTask>> legs;
+    // Where the battery stood at the end of the minute before.
+    Point gunsLastMinute = FPNullPoint;
     // The first leg the company has not yet taken up.
     std::size_t nextLeg = 0;
     ScenMissionPlan* delayPlan = nullptr;
@@ -104,6 +108,8 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
     ScenRealForce* guns = HeadlessSampleFindUnit(database, kTakingGuns);
     ASSERT_NE(company, nullptr);
     ASSERT_NE(guns, nullptr);
+    const Point gunsBefore = pass.gunsLastMinute;
+    pass.gunsLastMinute = guns->GetLocation();
     // The enemy draws back from the village and the ground before it before
     // the order comes down, its side knowing where they went, and holds
     // there: nothing stands in the company's way.
@@ -154,10 +160,17 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
     if (assaultStands && story.gunsDetachedMinute < 0 && story.gunsInAssault &&
         !assault->GetForceGroup()->ContainsForce(guns)) {
         story.gunsDetachedMinute = minute;
+        story.gunsDetachedAt = guns->GetLocation();
+        // The company's reassessment lets the battery go at the place it
+        // stands then: within the minute that may come before or after the
+        // battery's last step with the assault lands.
         for (const ScenTask* support : HeadlessPlanTasksOfRole(*pass.attackPlan, kTakingSupportRole))
-            story.gunsSupportTask = story.gunsSupportTask || (support->GetForce() == guns &&
-                                                              support->GetType() == TaskType::kDefend &&
-                                                              support->GetLocation() == guns->GetLocation());
+            story.gunsSupportTask =
+                story.gunsSupportTask ||
+                (support->GetForce() == guns && support->GetType() == TaskType::kDefend &&
+                 (support->GetLocation() == guns->GetLocation() || support->GetLocation() == gunsBefore));
+    } else if (assaultStands && story.gunsDetachedMinute >= 0 && guns->GetLocation() != story.gunsDetachedAt) {
+        story.gunsMovedAfterDetaching = true;
     }
     auto* attack = dynamic_cast<TaskAttack*>(TaskDoctrine::GetDoctrine(TaskType::kAttack));
     ASSERT_NE(attack, nullptr);
@@ -252,7 +265,8 @@ TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindA
     EXPECT_EQ(story.rolesGiven, legs);
     ASSERT_TRUE(story.gunsInAssault);
     EXPECT_GT(story.gunsDetachedMinute, story.plannedMinute) << "the assault leaves its guns behind";
-    EXPECT_TRUE(story.gunsSupportTask) << "to support it from where they stand";
+    EXPECT_TRUE(story.gunsSupportTask) << "to support it from where they stood when it let them go";
+    EXPECT_FALSE(story.gunsMovedAfterDetaching) << "and they hold their ground while the assault goes on";
     ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters";
     EXPECT_EQ(story.delayReason, AbandonReason::kNotAbandoned);
     ASSERT_EQ(story.blockingAt.size(), 2U);

@@ -1,13 +1,15 @@
 // A battalion's attack in a game of the sample: the player gives 1st
 // Battalion HQ an Attack (or a Probe) on the village east of the river, and
 // the battalion's own staff turns the order into a mission plan. The
-// battalion's companies are no headquarters, so those the staff gives the
-// attack go in together on one axis: they advance to their forming-up point,
-// reorganise there, assault and reorganise on the village, one leg after the
-// other. The staff weighs the attack's fire once men have been lost of late.
-// A Probe asks less of its assault than an Attack. Played out with
-// the enemy gone from the village, the legs come due in turn and leave a
-// company on the village. The replay sees the same.
+// battalion's companies are no headquarters, and that makes its attack a
+// single-axis one (a headquarters over headquarters sends them in on
+// attacks of their own: HeadlessBrigadeAttackTest): the companies the staff
+// gives the attack go in together on one axis, advance to their forming-up
+// point, reorganise there, assault and reorganise on the village, one leg
+// after the other. The staff weighs the attack's fire once men have been
+// lost of late. A Probe asks less of its assault than an Attack. Played out
+// with the enemy gone from the village, the legs come due in turn and leave
+// a company on the village. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -20,6 +22,7 @@
 #include "headless/HeadlessPlan.h"
 #include "plandoctrine/PlanAttack.h"
 #include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodDatabase.h"
@@ -36,7 +39,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -405,3 +410,175 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandO
     EXPECT_LT(story.nearestAtEnd, 300) << "a company holds the village";
 }
 } // namespace
+
+namespace
+{
+// The battalion's staff handed back one leg its company finished: the event
+// the company's staff posted as its own plan for the leg ended, seen as it
+// ran. Minutes of the game; starts -1 when the plan has no such leg.
+struct BnHandBack
+{
+    std::int32_t minute = -1;
+    std::string from;
+    std::string to;
+    std::int32_t role = -1;
+    // The event was due the minute it ran: a completion tells at once.
+    bool dueWhenRun = false;
+    // Before it ran: the leg still live in the battalion's plan, and the
+    // company holding no live plan of its own on it any more.
+    bool legLiveBefore = false;
+    bool companyPlanOnLeg = true;
+    // After: the leg completed, ending that minute, in the battalion's plan,
+    // which runs on; the leg that follows, and its start before and after.
+    std::int32_t statusAfter = -1;
+    std::int32_t endAfter = -1;
+    bool planCurrentAfter = false;
+    std::int32_t nextRole = -1;
+    std::int32_t nextStartBefore = -1;
+    std::int32_t nextStartAfter = -1;
+    bool operator==(const BnHandBack&) const = default;
+};
+
+void PrintTo(const BnHandBack& seen, std::ostream* out)
+{
+    *out << "minute " << seen.minute << ", " << seen.from << " to " << seen.to << ", role " << seen.role;
+}
+
+bool BnHoldsLivePlanOn(const ScenRealForce& unit, const ScenTask& boss)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan == nullptr)
+        return false;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+        if (const ScenMissionPlan* plan = entry.Get(); plan != nullptr && plan->GetBossTask() == &boss &&
+                                                       (plan->GetStatus() == ScenMissionPlan::kStatusCurrent ||
+                                                        plan->GetStatus() == ScenMissionPlan::kStatusFuture))
+            return true;
+    return false;
+}
+
+// The first leg of the plan with the role that comes after the given one.
+const ScenTask* BnNextLeg(const ScenMissionPlan& plan, std::int32_t role, std::int32_t& nextRole)
+{
+    const std::int32_t order[] = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg, PlanAttack::kRoleAssault,
+                                  PlanAttack::kRoleFinalReorg};
+    const auto at = std::find(std::begin(order), std::end(order), role);
+    if (at == std::end(order) || at + 1 == std::end(order))
+        return nullptr;
+    nextRole = *(at + 1);
+    const std::vector<ScenTask*> legs = HeadlessPlanTasksOfRole(plan, nextRole);
+    return legs.empty() ? nullptr : legs.front();
+}
+
+void BnWatchHandBack(ScenEvent& event, bool done, std::vector<BnHandBack>& seen)
+{
+    auto* handBack = dynamic_cast<ScenCompleteMissionEvent*>(&event);
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (handBack == nullptr || scenario == nullptr)
+        return;
+    ScenRealForce* hq = handBack->GetForce();
+    ScenRealForce* company = handBack->GetSubordinate();
+    ScenMissionPlan* plan = handBack->GetMissionPlan();
+    ScenTask* leg = handBack->GetTask();
+    if (hq == nullptr || company == nullptr || plan == nullptr || leg == nullptr)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+    if (!done) {
+        BnHandBack& entry = seen.emplace_back();
+        entry.minute = BnMinuteOf(now);
+        entry.from = company->GetName();
+        entry.to = hq->GetName();
+        entry.role = leg->GetPlanTaskType();
+        entry.dueWhenRun = handBack->GetTime() == now;
+        entry.legLiveBefore = leg->GetStatus() == TaskStatus::kCurrent || leg->GetStatus() == TaskStatus::kFuture;
+        entry.companyPlanOnLeg = BnHoldsLivePlanOn(*company, *leg);
+        if (const ScenTask* next = BnNextLeg(*plan, entry.role, entry.nextRole))
+            entry.nextStartBefore = BnMinuteOf(next->GetStartTime());
+        return;
+    }
+    if (seen.empty())
+        return;
+    BnHandBack& entry = seen.back();
+    entry.statusAfter = leg->GetStatus();
+    entry.endAfter = BnMinuteOf(leg->GetEndTime());
+    const ScenOpPlan* opPlan = hq->GetOpPlan();
+    entry.planCurrentAfter = opPlan != nullptr && opPlan->ContainsMissionPlan(plan) && plan->ContainsPlanTask(leg) &&
+                             plan->GetStatus() == ScenMissionPlan::kStatusCurrent;
+    std::int32_t nextRole = -1;
+    if (const ScenTask* next = BnNextLeg(*plan, entry.role, nextRole))
+        entry.nextStartAfter = BnMinuteOf(next->GetStartTime());
+}
+} // namespace
+
+// The player's order to the battalion: the company that heads the attack's
+// first leg finishes it while the battalion's plan runs on. Its staff closes
+// its plan for the leg and tells the battalion at once; the battalion's staff
+// takes the leg back that minute, completed, and brings the next leg
+// forward. The first leg ends some four hours in.
+TEST_F(HeadlessBattalionAttackTest, ALegItsCompanyFinishedIsHandedBackToTheBattalionThatMinute)
+{
+    settings.minutes = 260;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "1st Battalion HQ", "task": "Attack", "waypoints": [[7500, 3900]]}]})",
+        "battalion-attack.json");
+    std::vector<BnEndPass> passes;
+    // Each pass's company on the first leg and the last minute the seam saw
+    // it hold a live plan of its own on it.
+    std::vector<std::pair<std::string, std::int32_t>> firstLeg;
+    std::vector<std::vector<BnHandBack>> handBacks;
+    std::int32_t previous = 0;
+    std::int32_t previousEvent = 0;
+    settings.afterMinute = [&passes, &firstLeg, &previous](ScenScenario& scenario) {
+        const std::int32_t minute = BnMinuteOf(scenario.GetCurrentTime());
+        if (passes.empty() || minute < previous) {
+            passes.emplace_back();
+            firstLeg.emplace_back(std::string(), -1);
+        }
+        previous = minute;
+        BnEndPass& pass = passes.back();
+        BnFollowTheAttack(*scenario.GetDatabase(), minute, pass);
+        const ScenRealForce* company = pass.legs.empty() ? nullptr : pass.legs.front()->GetForce();
+        if (company == nullptr)
+            return;
+        firstLeg.back().first = company->GetName();
+        if (BnHoldsLivePlanOn(*company, *pass.legs.front()))
+            firstLeg.back().second = minute;
+    };
+    settings.aroundEvent = [&handBacks, &previousEvent](ScenEvent& event, bool done) {
+        const std::int32_t minute = BnMinuteOf(ScenScenario::GetCurrentScenario()->GetCurrentTime());
+        if (handBacks.empty() || minute < previousEvent)
+            handBacks.emplace_back();
+        previousEvent = minute;
+        BnWatchHandBack(event, done, handBacks.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(handBacks.size(), 2U);
+    EXPECT_EQ(handBacks[1], handBacks[0]) << "the replay hands back the same legs at the same minutes";
+
+    ASSERT_EQ(firstLeg.size(), 2U);
+    EXPECT_EQ(firstLeg[1], firstLeg[0]);
+
+    ASSERT_FALSE(handBacks[0].empty()) << "no company's leg is handed back";
+    const BnHandBack& first = handBacks[0].front();
+    EXPECT_EQ(first.from, firstLeg[0].first);
+    EXPECT_NE(std::find(std::begin(kBnAttackCompanies), std::end(kBnAttackCompanies), first.from),
+              std::end(kBnAttackCompanies));
+    EXPECT_EQ(first.to, kBnAttackHq);
+    EXPECT_EQ(first.role, PlanAttack::kRoleAdvanceToFup);
+    // The company's own plan on the leg lived until the minute began in
+    // which it ended and told the battalion, with no delay.
+    EXPECT_EQ(firstLeg[0].second, first.minute);
+    EXPECT_TRUE(first.dueWhenRun);
+    EXPECT_TRUE(first.legLiveBefore);
+    EXPECT_FALSE(first.companyPlanOnLeg);
+    EXPECT_EQ(first.statusAfter, TaskStatus::kCompleted);
+    EXPECT_EQ(first.endAfter, first.minute);
+    EXPECT_TRUE(first.planCurrentAfter) << "the battalion's attack runs on";
+    // The reorganisation at the forming-up point comes forward, never into
+    // the past.
+    EXPECT_EQ(first.nextRole, PlanAttack::kRoleFupReorg);
+    EXPECT_LT(first.nextStartAfter, first.nextStartBefore);
+    EXPECT_GT(first.nextStartAfter, first.minute);
+}

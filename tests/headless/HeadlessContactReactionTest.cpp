@@ -51,7 +51,9 @@ TEST_F(HeadlessContactReactionTest, UnitsOnTheMoveCheckTheirProgressReactToConta
 {
     settings.plan = HeadlessPlan::Load(kContactSampleSource / "plan.json");
     settings.computerPlan = HeadlessPlan::Load(kContactSampleSource / "computer-plan.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
+    // The companies meet the enemy, react and halt within the first two
+    // hours; four leave them time to spare.
+    settings.minutes = 4 * 60;
     g_progressChecks = 0;
     g_contactReactions = 0;
     TaskDoctrine::SetCheckTrace(&CountContact);

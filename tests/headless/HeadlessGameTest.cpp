@@ -633,7 +633,10 @@ TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesT
         {R"({ "target": "2 Armour Company", "after": 0 })", 0},
         {R"({ "target": "2 Armour Company", "after": 150 })", 150},
     };
-    settings.minutes = 12 * 60;
+    // The first sortie that waits for the player comes in the seventh hour:
+    // nine hours see it called and two more of the side left to the player.
+    constexpr std::uint32_t kStrikeWaitMinutes = 9 * 60;
+    settings.minutes = kStrikeWaitMinutes;
     settings.seed = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strike);
@@ -665,7 +668,7 @@ TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesT
         HeadlessGame::Summary summary;
         ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
         EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
-        ASSERT_EQ(live.size(), 12u * 60u);
+        ASSERT_EQ(live.size(), kStrikeWaitMinutes);
         const std::uint32_t from = summary.live.startMinutes + c.after;
         const Minute* firstSortie = nullptr;
         for (const Minute& minute : live) {

@@ -26,11 +26,13 @@
 namespace
 {
 const std::filesystem::path kPlanSaveSampleSource = TARVEX_SAMPLE_SOURCE;
-// The defender that goes to ground, when, and when the game is saved.
+// The defender that goes to ground, when, and when the game is saved. Its
+// plan ends in the fifth hour: six hours see the game saved with the plan,
+// the plan played out after the save and the game go on a while without it.
 constexpr const char* kPlanSaveUnit = "1 Grenadier Company";
 constexpr std::int32_t kPlanSaveBunkerMinute = 90;
 constexpr std::int32_t kPlanSaveMinute = 150;
-constexpr std::int32_t kPlanSaveGameMinutes = HeadlessGame::kDefaultMinutes;
+constexpr std::int32_t kPlanSaveGameMinutes = 6 * 60;
 
 using HeadlessMissionPlanSaveTest = HeadlessSampleSeedOneTest;
 

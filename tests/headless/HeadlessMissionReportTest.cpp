@@ -6,6 +6,11 @@
 // failed to. A plan's orders otherwise run to the scenario's end, so the
 // sample battle itself ends no mission of the player's before the game does.
 // The replay sees the same.
+//
+// A mission that fails while its order stands is told once: under seed 8 F
+// Company's attack breaks in a rout, its staff gives the mission up, the
+// replan brings it back on the order that still stands and fails it again,
+// and the player hears of it once.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -24,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +42,10 @@ constexpr const char* kMissionReportArrives = "G Company";
 constexpr const char* kMissionReportOnItsWay = "H Company";
 constexpr std::int32_t kMissionReportNewOrdersMinute = 90;
 constexpr std::int32_t kMissionReportGameMinutes = 150;
+// The battle under both sides' plans with the seed under which F Company's
+// attack routs, six and a half hours in; a few minutes more see the report.
+constexpr std::int32_t kMissionReportRoutSeed = 8;
+constexpr std::int32_t kMissionReportRoutGameMinutes = 400;
 
 // One report as the player got it: its text, category and game minute.
 struct MissionReportSeen
@@ -151,5 +162,40 @@ TEST_F(HeadlessMissionReportTest, APlayersMarchClosedByNewOrdersIsReportedComple
     if (expected[1].minute < expected[0].minute)
         std::swap(expected[0], expected[1]);
     EXPECT_EQ(story.reports, expected);
+}
+
+TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsReportedOnce)
+{
+    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
+    settings.seed = kMissionReportRoutSeed;
+    settings.minutes = kMissionReportRoutGameMinutes;
+    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    std::vector<MissionReportStory> passes;
+    std::int32_t previous = -1;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const auto minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        MissionReportLook(scenario, minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].reports, passes[0].reports) << "the replay tells the same story";
+
+    const std::vector<MissionReportSeen>& reports = passes[0].reports;
+    const std::string routed = "Sir, 'F Company' has abandoned its Attack mission - subject routed!";
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [&routed](const MissionReportSeen& seen) { return seen.text == routed; }),
+              1)
+        << testing::PrintToString(reports);
+    // No unit hears twice in one minute of the same mission's end.
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        for (std::size_t j = i + 1; j < reports.size(); ++j)
+            EXPECT_FALSE(reports[j] == reports[i]) << testing::PrintToString(reports[i]);
 }
 } // namespace

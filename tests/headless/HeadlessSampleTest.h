@@ -11,6 +11,9 @@
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenUnitThreat.h"
+#include "intel/ScenVisibleThreats.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodDatabase.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -92,7 +96,52 @@ struct HeadlessSampleBattle
     // each time it changes; empty after a minute without a weather region.
     std::vector<std::vector<Weather>> weatherByPass;
     bool weatherRegionEveryMinute = true;
+    // Every unit's threats read at every minute of both passes: how many,
+    // and the first that names an enemy the unit's side has not seen (empty
+    // when none does).
+    std::int64_t threatsListed = 0;
+    std::string firstThreatFault;
 };
+
+// What is wrong with a unit's threat, or empty when nothing is.
+inline std::string HeadlessSampleThreatFault(const ScenSide& side, const ScenUnitThreat& threat, FPDateTime now)
+{
+    const ScenIntelEnemyForce* enemy = threat.GetEnemy();
+    if (enemy == nullptr)
+        return "names no enemy";
+    if (enemy->GetOwnerSide() != &side)
+        return "names the other side's picture";
+    const auto& known = const_cast<ScenSide&>(side).GetKnownEnemies();
+    if (std::none_of(known.begin(), known.end(),
+                     [enemy](const CPodIDPtr<ScenIntelEnemyForce>& entry) { return entry.Get() == enemy; }))
+        return "names an enemy its side does not know";
+    if (!(enemy->GetLastSeenTime() > FPZeroDateTime) || now < enemy->GetLastSeenTime())
+        return "names an enemy its side has not seen";
+    return {};
+}
+
+// Reads every unit's threats at the scenario's minute into the battle.
+inline void HeadlessSampleReadThreats(ScenScenario& scenario, HeadlessSampleBattle& game)
+{
+    const FPDateTime now = scenario.GetCurrentTime();
+    for (const CPodIDPtr<ScenSide>& sideEntry : scenario.GetSides()) {
+        ScenSide* side = sideEntry.Get();
+        if (side == nullptr)
+            continue;
+        for (const CPodIDPtr<ScenRealForce>& unitEntry : side->GetForces()) {
+            ScenRealForce* unit = unitEntry.Get();
+            if (unit == nullptr)
+                continue;
+            for (const ScenUnitThreat& threat : unit->GetVisibleThreats().GetThreats()) {
+                ++game.threatsListed;
+                const std::string fault = HeadlessSampleThreatFault(*side, threat, now);
+                if (!fault.empty() && game.firstThreatFault.empty())
+                    game.firstThreatFault =
+                        unit->GetName() + " at minute " + std::to_string(now.GetMinutes()) + ": " + fault;
+            }
+        }
+    }
+}
 
 // Needs the sample fixture's set-up (content root and game network).
 inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withComputerPlan, std::int32_t seed = 1)
@@ -119,6 +168,7 @@ inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withCompu
     settings.afterMinute = [&game, &minutes](ScenScenario& scenario) {
         if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
             game.weatherByPass.emplace_back();
+        HeadlessSampleReadThreats(scenario, game);
         const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
         if (region == nullptr) {
             game.weatherRegionEveryMinute = false;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -449,6 +450,80 @@ TEST(FPRouteOutputTest, LoadingRefusesIndicesOffTheRouteAndCountsPastTheData)
     FPRouteOutput loaded;
     loaded.Serialize(reader);
     EXPECT_TRUE(reader.HasFailed());
+}
+
+// A step's length comes from a table kept per cell size. Over every
+// movement value and both kinds of step it gives what the wide division
+// gives, for cell sizes met one after another and back again (the table
+// must follow each change), for one so big that the step's metres wrap as
+// whole numbers, and on a second thread evaluating other sizes at once.
+TEST(FPRouteOutputTest, StepLengthsAreTheWideDivisionAtEveryValueAndCellSize)
+{
+    const auto checkSizes = [](const std::vector<std::int32_t>& cellSizes) {
+        for (const std::int32_t cellSize : cellSizes)
+            for (int value = 1; value <= 255; ++value) {
+                SCOPED_TRACE(testing::Message() << "cell size " << cellSize << ", value " << value);
+                const std::vector<std::uint8_t> bytes(4, static_cast<std::uint8_t>(value));
+                MapMovementTable table(1);
+                ASSERT_TRUE(table.SetData(bytes.data(), 2, 2, 100));
+                FPRouteInput request = PlainRequest(&table, Point(50, 50), Point(150, 150));
+                request.SetCellSize(cellSize);
+                const std::int32_t straight = (CPodFloat(cellSize * 100) / value).ToInt();
+                const std::int32_t diagonal = (CPodFloat(cellSize * 140) / value).ToInt();
+                // The first point counts as a straight step.
+                FPRouteOutput one = MakeRoute({Point(50, 50)});
+                ASSERT_TRUE(one.Evaluate(request, nullptr));
+                EXPECT_EQ(one.GetMoveLength(), straight);
+                FPRouteOutput three = MakeRoute({Point(50, 50), Point(150, 50), Point(50, 150)});
+                ASSERT_TRUE(three.Evaluate(request, nullptr));
+                EXPECT_EQ(three.GetMoveLength(),
+                          static_cast<std::int32_t>(static_cast<std::uint32_t>(straight) * 2u +
+                                                    static_cast<std::uint32_t>(diagonal)));
+            }
+    };
+    // 3745 m cells make a diagonal step of 524300 m, past what a whole
+    // number holds in the fixed-point form.
+    std::thread other(checkSizes, std::vector<std::int32_t>{250, 100, 250, 7});
+    checkSizes({100, 250, 100, 3745, 1, 100});
+    other.join();
+}
+
+// Each point is valued in the cell it lies in: the first and last metre of
+// a cell, the grid's last cell, a point past the grid's end or left of it
+// (no cell: the route fails), and a table of other cells than the route's,
+// which places the point itself.
+TEST(FPRouteOutputTest, EachPointIsValuedInTheCellItLiesIn)
+{
+    TextTable table({"1234", "5678"});
+    FPRouteInput request = PlainRequest(table.Get(), Point(0, 0), Point(399, 199));
+    request.SetCellSize(100);
+    const auto step = [](bool diagonal, int value) {
+        return (CPodFloat(100 * (diagonal ? 140 : 100)) / value).ToInt();
+    };
+    const std::vector<Point> points{Point(0, 0),    Point(99, 0),   Point(100, 99),
+                                    Point(199, 100), Point(200, 199), Point(399, 199)};
+    FPRouteOutput route = MakeRoute(points);
+    ASSERT_TRUE(route.Evaluate(request, nullptr));
+    EXPECT_EQ(route.GetMoveLength(), step(false, 10) + step(false, 10) + step(true, 20) + step(true, 60) +
+                                         step(true, 70) + step(false, 80));
+
+    for (const Point& off : {Point(400, 100), Point(100, 200), Point(-1, 50), Point(50, -1)}) {
+        SCOPED_TRACE(testing::Message() << off.x << "," << off.y);
+        FPRouteOutput outside = MakeRoute({Point(50, 50), off});
+        EXPECT_FALSE(outside.Evaluate(request, nullptr));
+        EXPECT_EQ(outside.GetPointCount(), 0);
+    }
+
+    // 50 m cells, valued 10 times one more than their column.
+    std::vector<std::uint8_t> bytes;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 8; ++column)
+            bytes.push_back(static_cast<std::uint8_t>(10 * (column + 1)));
+    MapMovementTable fine(1);
+    ASSERT_TRUE(fine.SetData(bytes.data(), 8, 4, 50));
+    FPRouteOutput over = MakeRoute({Point(49, 10), Point(50, 10), Point(399, 199)});
+    ASSERT_TRUE(over.Evaluate(request, &fine));
+    EXPECT_EQ(over.GetMoveLength(), step(false, 10) + step(false, 20) + step(true, 80));
 }
 
 // A route's points stamp changes with every way its points can change, and

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -96,5 +98,50 @@ TEST(RouteAvoidanceGridTest, StampingInStepsGivesWhatStampingAllAtOnceGives)
     ExpectSameAvoidance(steps, whole);
     EXPECT_EQ(steps.GetValue(9, 8), 90);
     EXPECT_GT(steps.GetValue(10, 8), steps.GetValue(14, 8));
+}
+// Each cell takes the largest share any disc gives it: the strength times
+// (radius - distance) / radius in cells, the distance octagonal (the longer
+// side plus half the shorter, rounded down), nothing at the radius or beyond;
+// a cell already higher keeps its value. Worked out here cell by cell
+// against every point.
+TEST(RouteAvoidanceGridTest, EveryCellTakesTheLargestShareOfAnyDisc)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Point> points;
+        std::int32_t radius;
+        std::int32_t strength;
+    } cases[] = {
+        {"one disc inside", {CellCentre(12, 9)}, 800, 90},
+        {"a radius rounded to the nearest cell", {CellCentre(12, 9)}, 849, 90},
+        {"overlapping discs along a route", {CellCentre(5, 5), CellCentre(6, 5), CellCentre(7, 6), CellCentre(9, 9)},
+         600, 90},
+        {"the same cell twice, then another", {{1210, 930}, {1290, 960}, CellCentre(20, 3)}, 500, 37},
+        {"discs cut off by the borders", {CellCentre(0, 0), CellCentre(29, 19), {-250, 1000}}, 700, 100},
+        {"a disc far wider than the grid from well off it", {{-12000, 500}}, 15000, 90},
+        {"a radius below one cell stamps nothing", {CellCentre(3, 3)}, 40, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteAvoidanceGrid grid(kAvoidColumns, kAvoidRows, kAvoidCell);
+        // A cell set beforehand keeps a value above any share.
+        grid.SetValue(13, 9, 95);
+        grid.AddRoute(c.points, c.radius, c.strength);
+        const std::int32_t cells = (c.radius + kAvoidCell / 2) / kAvoidCell;
+        for (std::int32_t row = 0; row < kAvoidRows; ++row)
+            for (std::int32_t column = 0; column < kAvoidColumns; ++column) {
+                std::int32_t expected = column == 13 && row == 9 ? 95 : 0;
+                for (const Point& point : c.points) {
+                    const std::int32_t dx = std::abs(column - point.x / kAvoidCell);
+                    const std::int32_t dy = std::abs(row - point.y / kAvoidCell);
+                    const std::int32_t d = std::max(dx, dy) + std::min(dx, dy) / 2;
+                    if (d < cells)
+                        expected = std::max(expected, static_cast<std::int32_t>(std::int64_t{c.strength} *
+                                                                                 (cells - d) / cells));
+                }
+                ASSERT_EQ(grid.GetValue(column, row), expected) << column << "," << row;
+            }
+    }
 }
 } // namespace

@@ -8,7 +8,9 @@
 #include "forces/StaffTestWorld.h"
 #include "intel/RouteTestSupport.h"
 
+#include "estab/EstabCapability.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTestAccess.h"
 #include "forces/ScenRealForce.h"
 #include "forces/ScenUnitEquipment.h"
 #include "intel/ScenSideIntel.h"
@@ -131,6 +133,33 @@ public:
                 group->InsertGroupUnder(hq, member);
         Changed();
         return unit;
+    }
+    // A battery under the headquarters at the point, in the main and core
+    // groups, its guns reaching the range once deployed.
+    ScenRealForce* Battery(Point at, std::int32_t reach)
+    {
+        EstabForce* estab = world.Estab(kEstabSizeCompany, kEstabRoleSupport);
+        estab->GetCapability(TaskType::kBombard).SetEnabled(true);
+        ScenRealForce* battery = world.Unit(estab);
+        battery->SetLocation(at);
+        Fuel(battery, true);
+        ScenForceTestAccess::SetBombardFirepower(*battery, 1, 20);
+        ScenForceTestAccess::SetBombardRange(*battery, 1, 0, reach);
+        battery->SetSuperior(hq);
+        ScenForceGroup member;
+        member.SetRootForce(battery);
+        for (ScenForceGroup* group : {plan->GetMainForceGroup(), plan->GetCoreForceGroup()})
+            group->InsertGroupUnder(hq, member);
+        Changed();
+        return battery;
+    }
+    // The plan's firebase, listed apart from its other tasks; null for none.
+    ScenTask* Firebase() const
+    {
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetSecondExtraTasks())
+            if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == PlanTaskType::kFirebase)
+                return task;
+        return nullptr;
     }
     // The groups' figures are read afresh after a test changed their units.
     void Changed()

@@ -238,6 +238,51 @@ TEST(PlanAttackBuildTest, AnAttackWithTimeLeftEqualToItsNeedIsPlannedButFromWher
     }
 }
 
+// A battery 1 km north of the objective, which lies abeam of the attack's
+// eastward axis: a firing position where it stands. Asked for, the guns take
+// a firebase there before the attacking units are chosen and take no part in
+// the attack; a force in reserve, or one whose core is empty, keeps them.
+TEST(PlanAttackBuildTest, TheGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksForIt)
+{
+    const struct
+    {
+        const char* name;
+        bool asked;
+        std::int32_t objectiveRole;
+        bool emptyCore;
+        bool firebase;
+    } cases[] = {
+        {"not asked", false, PlanTaskType::kUnspecified, false, false},
+        {"asked", true, PlanTaskType::kUnspecified, false, true},
+        {"asked, in reserve", true, PlanAttack::kRoleReserve, false, false},
+        {"asked, no core", true, PlanTaskType::kUnspecified, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(TaskType::kAttack, 40);
+        w.world.mission->SetMainGroupTaskFlag(c.asked);
+        w.world.mission->SetPlanTaskType(c.objectiveRole);
+        ScenRealForce* battery = w.world.Battery(w.world.At(40, 0), 8000);
+        if (c.emptyCore)
+            w.plan->GetCoreForceGroup()->Clear();
+        w.SyncMission();
+        ASSERT_EQ(PlanAttack::GetInstance()->BuildAttackPlan(*w.plan, 1, 1, 0), AbandonReason::kNotAbandoned);
+        ASSERT_EQ(w.world.TasksOfRole(PlanAttack::kRoleAssault).size(), 1U);
+
+        ScenTask* firebase = w.world.Firebase();
+        ASSERT_EQ(firebase != nullptr, c.firebase);
+        EXPECT_EQ(w.plan->GetMainForceGroup()->ContainsForce(battery), !c.firebase);
+        if (!c.firebase)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_EQ(firebase->GetLocation(), battery->GetLocation());
+        for (const CPodIDPtr<ScenTask>& entry : w.plan->GetPlanTasks())
+            if (const ScenTask* task = entry.Get(); task != nullptr && task != firebase)
+                EXPECT_FALSE(task->GetForceGroup()->ContainsForce(battery)) << task->GetPlanTaskType();
+    }
+}
+
 TEST(PlanAttackBuildTest, TheFireSupportIsSplitWhenTheReserveIsPressedOrAGunFallsShort)
 {
     const struct

@@ -198,6 +198,59 @@ TEST_F(PlanConstructBridgeTest, WithoutEngineersTheSubjectDefendsTheSiteAlone)
     EXPECT_TRUE(OfType(TaskType::kConstructBridge).empty());
 }
 
+// ----- The main group's guns -----
+
+// A battery 2 km west of the crossing, which lies abeam of the site's north
+// facing: a firing position where it stands. Asked for, the guns take a
+// firebase there and build and defend with nobody; a force in situ and one
+// in reserve keep them.
+TEST_F(PlanConstructBridgeTest, TheGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksForIt)
+{
+    const struct
+    {
+        const char* name;
+        bool asked;
+        std::int32_t formation;
+        std::int32_t objectiveRole;
+        bool firebase;
+    } cases[] = {
+        {"not asked", false, 8, kBridgeTestRoleMissionOwn, false},
+        {"asked", true, 8, kBridgeTestRoleMissionOwn, true},
+        {"asked, in situ", true, 10, kBridgeTestRoleMissionOwn, false},
+        {"asked, in reserve", true, 8, 5, false},
+    };
+    w.hq->SetLocation(w.At(kBridgeTestSite));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mission();
+        w.mission->SetMainGroupTaskFlag(c.asked);
+        w.mission->SetFormationType(c.formation);
+        w.mission->SetPlanTaskType(c.objectiveRole);
+        ScenRealForce* engineers = Unit(kBridgeTestSite - 2, true, true);
+        ScenRealForce* battery = w.Battery(w.At(kBridgeTestSite - 20), 8000);
+        ASSERT_EQ(PlanIt(), AbandonReason::kNotAbandoned);
+
+        ScenTask* firebase = w.Firebase();
+        ASSERT_EQ(firebase != nullptr, c.firebase);
+        EXPECT_EQ(w.plan->GetMainForceGroup()->ContainsForce(battery), !c.firebase);
+        ScenTask* own = nullptr;
+        for (ScenTask* task : OfType(TaskType::kDefend))
+            if (task->GetForce() == w.hq)
+                own = task;
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetForceGroup()->ContainsForce(battery), !c.firebase);
+        const std::vector<ScenTask*> bridges = OfType(TaskType::kConstructBridge);
+        ASSERT_EQ(bridges.size(), 1U);
+        EXPECT_EQ(bridges[0]->GetForce(), engineers);
+        EXPECT_FALSE(bridges[0]->GetForceGroup()->ContainsForce(battery));
+        if (!c.firebase)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_EQ(firebase->GetLocation(), battery->GetLocation());
+    }
+}
+
 // ----- How long the work takes -----
 
 TEST_F(PlanConstructBridgeTest, TheWorkTakesTheWorkLeftOverTheSlowerOfTheCrossingAndTheEngineers)

@@ -10,6 +10,7 @@
 #include "estab/EstabWeapon.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
+#include "forces/ScenForceTestAccess.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "forces/ScenUnitAmmo.h"
@@ -38,6 +39,8 @@ constexpr Point kTown(4000, 4000);
 constexpr std::int32_t kRoleMainDefend = 15;
 constexpr std::int32_t kRoleIndependentDefend = 17;
 constexpr std::int32_t kInSitu = 10;
+constexpr std::int32_t kDefendRoleFirebase = 0;
+constexpr std::int32_t kDefendRoleReserve = 5;
 
 class PlanDefendHoldTest : public ::testing::Test
 {
@@ -113,6 +116,27 @@ protected:
         plan->GetMainForceGroup()->InsertGroupUnder(plan->GetPlanSubject(), member);
         plan->GetMainForceGroup()->ResetValues();
         return company;
+    }
+
+    // A battery under the plan's subject at the point, its guns reaching
+    // 8 km, in the plan's main and core groups.
+    ScenRealForce* Battery(ScenMissionPlan* plan, Point at)
+    {
+        EstabForce* estab = world.Estab(kEstabSizeCompany, kEstabRoleSupport);
+        estab->GetCapability(TaskType::kBombard).SetEnabled(true);
+        ScenRealForce* battery = world.Unit(estab);
+        battery->SetLocation(at);
+        Fuel(battery, true);
+        ScenForceTestAccess::SetBombardFirepower(*battery, 1, 20);
+        ScenForceTestAccess::SetBombardRange(*battery, 1, 0, 8000);
+        battery->SetSuperior(plan->GetPlanSubject());
+        ScenForceGroup member;
+        member.SetRootForce(battery);
+        for (ScenForceGroup* group : {plan->GetMainForceGroup(), plan->GetCoreForceGroup()}) {
+            group->InsertGroupUnder(plan->GetPlanSubject(), member);
+            group->ResetValues();
+        }
+        return battery;
     }
 
     std::vector<ScenTask*> TasksOfType(const ScenMissionPlan* plan, std::int32_t type) const
@@ -313,6 +337,69 @@ TEST_F(PlanDefendHoldTest, AnInSituMissionSplitsNothingEvenWithUnitsLowOnFuel)
     ScenTask* own = plan->FindTaskByRole(kRoleMainDefend, true);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->GetForceGroup()->ContainsForce(dry));
+}
+
+// A battery 2 km west of the town the battalion holds facing north, the
+// town abeam of it: where the guns stand is a firing position, so a
+// firebase there is theirs when the mission asks for one. A force that
+// holds in situ, one in reserve, one whose core is empty and one on its way
+// out of the battle by an exit keep them.
+TEST_F(PlanDefendHoldTest, TheGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksForIt)
+{
+    const struct
+    {
+        const char* name;
+        bool asked;
+        std::int32_t formation;
+        std::int32_t objectiveRole;
+        bool emptyCore;
+        bool exit;
+        bool firebase;
+    } cases[] = {
+        {"not asked", false, 8, PlanTaskType::kUnspecified, false, false, false},
+        {"asked", true, 8, PlanTaskType::kUnspecified, false, false, true},
+        {"asked, in situ", true, kInSitu, PlanTaskType::kUnspecified, false, false, false},
+        {"asked, in reserve", true, 8, kDefendRoleReserve, false, false, false},
+        {"asked, no core", true, 8, PlanTaskType::kUnspecified, true, false, false},
+        {"asked, bound for an exit", true, 8, PlanTaskType::kUnspecified, false, true, false},
+    };
+    hq->SetLocation(kTown);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = Plan(hq, TaskType::kDefend, kTown);
+        ScenTask* mission = plan->GetMissionTask();
+        mission->SetMainGroupTaskFlag(c.asked);
+        mission->SetFormationType(c.formation);
+        plan->GetObjectiveTask()->SetPlanTaskType(c.objectiveRole);
+        if (c.exit) {
+            // The objective leads off the map, by the side's own exit.
+            plan->GetObjectiveTask()->SetType(TaskType::kExit);
+            auto* exit = world.Add<ScenTask>();
+            exit->SetType(TaskType::kExit);
+            exit->SetLocation({9000, 4000});
+            world.side->AddSideTask(exit);
+        }
+        ScenRealForce* battery = Battery(plan, {2000, 4000});
+        if (c.emptyCore)
+            plan->GetCoreForceGroup()->Clear();
+        ASSERT_EQ(PlanDefend::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+
+        ScenTask* firebase = nullptr;
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetSecondExtraTasks())
+            if (entry.Get() != nullptr && entry.Get()->GetPlanTaskType() == kDefendRoleFirebase)
+                firebase = entry.Get();
+        ASSERT_EQ(firebase != nullptr, c.firebase);
+        ScenTask* own = plan->FindTaskByRole(kRoleMainDefend, true);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetForceGroup()->ContainsForce(battery), !c.firebase);
+        EXPECT_EQ(plan->GetMainForceGroup()->ContainsForce(battery), !c.firebase);
+        if (!c.firebase)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_EQ(firebase->GetLocation(), battery->GetLocation());
+        EXPECT_TRUE(own->GetForceGroup()->ContainsForce(hq));
+    }
 }
 
 TEST_F(PlanDefendHoldTest, TheDefendTargetsAndFactorTable)

@@ -229,6 +229,48 @@ TEST_F(PlanDelayMissionTest, NearTheObjectiveInPlaceTheSubjectDefendsAtItAndKeep
     EXPECT_FALSE(mission->HasRoute());
 }
 
+// A battery 400 m short of the forward position, the enemy's route ahead
+// of it as the force falls back: a firing position where it stands. Asked
+// for, the guns of a plan in depth take a firebase there before the
+// positions are shared out, and hold none of them; a force delaying in place
+// keeps its guns.
+TEST(PlanDelayMissionCasesTest, TheGunsTakeAFirebaseOfTheirOwnInDepthOnlyWhenTheMissionAsksForIt)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t companies;
+        bool asked;
+        bool firebase;
+    } cases[] = {
+        {"in depth, not asked", 3, false, false},
+        {"in depth, asked", 3, true, true},
+        {"in place, asked", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DelayWorld fixture;
+        fixture.Plan(TaskType::kDelay, {12, 24, kDelayLast});
+        fixture.mission->SetMainGroupTaskFlag(c.asked);
+        fixture.Companies(c.companies);
+        ScenRealForce* battery = fixture.Battery(OnRow(8), 8000);
+        EXPECT_EQ(fixture.PlanIt(), AbandonReason::kNotAbandoned);
+        EXPECT_EQ(fixture.TasksOfRole(kDelayBlockingRole).size(), c.companies > 1 ? 2U : 0U);
+
+        ScenTask* firebase = fixture.Firebase();
+        ASSERT_EQ(firebase != nullptr, c.firebase);
+        EXPECT_EQ(fixture.plan->GetMainForceGroup()->ContainsForce(battery), !c.firebase);
+        if (!c.firebase)
+            continue;
+        EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+        EXPECT_EQ(firebase->GetForce(), battery);
+        EXPECT_EQ(firebase->GetLocation(), battery->GetLocation());
+        for (const std::int32_t role : {kDelayBlockingRole, kDelayReserveRole})
+            for (const ScenTask* task : fixture.TasksOfRole(role))
+                EXPECT_FALSE(task->GetForceGroup()->ContainsForce(battery)) << role;
+    }
+}
+
 TEST(PlanDelayMissionCasesTest, TheReserveStandsFiveRoutePointsOnOrAtTheRoutesEndWhenTheRearPositionIsOffIt)
 {
     const struct

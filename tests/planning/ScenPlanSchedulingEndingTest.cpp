@@ -5,8 +5,11 @@
 
 #include "events/ScenReport.h"
 #include "events/ScenReportList.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/MissionDoctrineLookup.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenCompleteMissionEvent.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -437,5 +441,78 @@ TEST_F(ScenPlanSchedulingEndingTest, WithOneMissionLeftTheHeadquartersDrawsNothi
         SCOPED_TRACE(testing::Message() << c.others << " other missions");
         EXPECT_EQ(draws(c.others, false) - draws(c.others, true), c.decisionDraws);
     }
+}
+
+// While it lives, every mission fails for want of time, however often it
+// is planned; it counts the attempts.
+class EndingFailingDoctrine final : public PlanDoctrine
+{
+public:
+    EndingFailingDoctrine()
+    {
+        Current() = this;
+        SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* { return Current(); });
+    }
+    ~EndingFailingDoctrine() override
+    {
+        SetMissionDoctrineLookup(nullptr);
+        Current() = nullptr;
+    }
+    EndingFailingDoctrine(const EndingFailingDoctrine&) = delete;
+    EndingFailingDoctrine& operator=(const EndingFailingDoctrine&) = delete;
+
+    std::int32_t PlanMission(ScenMissionPlan&, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        ++attempts;
+        return AbandonReason::kLackOfTime;
+    }
+    std::int32_t attempts = 0;
+
+private:
+    static EndingFailingDoctrine*& Current()
+    {
+        static EndingFailingDoctrine* current = nullptr;
+        return current;
+    }
+};
+
+std::int32_t CountQueuedAbandons(const ScenRealForce& unit)
+{
+    std::int32_t count = 0;
+    for (const auto& entry : unit.GetEvents())
+        if (dynamic_cast<const ScenAbandonMissionEvent*>(entry.Get()) != nullptr)
+            ++count;
+    return count;
+}
+
+// A mission of the player's brigade fails while the division's order for it
+// stands: the upkeep of the replan brings the plan back, the rebuild plans
+// it again and it fails again. The player hears of the failure once and the
+// division gets one piece of news; a later replan that fails it again is
+// another failure, told again.
+TEST_F(ScenPlanSchedulingEndingTest, AMissionFailingAgainInTheSameReplanIsReportedAndSentUpOnce)
+{
+    const EndingFailingDoctrine doctrine;
+    PlayedByHuman(*brigade);
+    brigade->SetStatus(kScenForceOnMap);
+    brigade->GetOpPlan()->SetForceGroup(w.world.Add<ScenForceGroup>());
+    const std::string abandoned = "Sir, '2nd Brigade' has abandoned its Defend mission - lack of time!";
+    const auto told = [this, &abandoned] {
+        const std::vector<std::string> reports = ReportsOf(*brigade);
+        return std::count(reports.begin(), reports.end(), abandoned);
+    };
+
+    Planner().ReplanMission(plan, AbandonReason::kLackOfTime, 1);
+    // The order still stands: the rebuild tried the mission again.
+    EXPECT_GE(doctrine.attempts, 1);
+    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+    EXPECT_EQ(CountQueuedAbandons(*division), 1);
+    EXPECT_EQ(told(), 1) << testing::PrintToString(ReportsOf(*brigade));
+
+    const std::int32_t attempts = doctrine.attempts;
+    Planner().ReplanMission(plan, AbandonReason::kLackOfTime, 1);
+    EXPECT_GT(doctrine.attempts, attempts);
+    EXPECT_EQ(CountQueuedAbandons(*division), 2);
+    EXPECT_EQ(told(), 2) << testing::PrintToString(ReportsOf(*brigade));
 }
 } // namespace

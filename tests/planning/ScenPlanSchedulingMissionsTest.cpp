@@ -5,6 +5,8 @@
 
 #include "MissionPlanTestWorld.h"
 
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/MissionDoctrineLookup.h"
@@ -314,6 +316,61 @@ TEST_F(ScenPlanSchedulingMissionsTest, ASubordinatesHoldStandsAtTheHeadquartersA
         // Made by the headquarters, for the subject's forces.
         EXPECT_EQ(task->GetAssigner(), hq);
         EXPECT_EQ(task->GetForce(), sub);
+        EXPECT_EQ(task->GetLocation(), c.expected);
+    }
+}
+
+// A headquarters in the group of an attack that another heads, its superior
+// leading the attack itself: where its own mission task goes. With no place
+// of its own in the attack's formation it attacks the attack's objective; on
+// its own position the attack doctrine would take the objective as reached
+// and have it secure ground it never took. In situ, or in any other task,
+// it keeps where it stands.
+TEST_F(ScenPlanSchedulingMissionsTest, AMemberWithNoPlaceInAnotherHeadsAttackGoesForTheObjective)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t formation;
+        bool inFormation;
+        std::int32_t role;
+        Point expected;
+    };
+    constexpr Point kObjective(5000, 5000);
+    constexpr Point kOwnPlace(1000, 1000);
+    const Case cases[] = {
+        {"an Attack in no formation", TaskType::kAttack, kScenFormationUnspecified, true, 2, kObjective},
+        {"a Probe in no formation", TaskType::kProbe, kScenFormationUnspecified, true, 2, kObjective},
+        {"an Attack that gives it no sub-group", TaskType::kAttack, kScenFormationUnspecified, false, 2, kObjective},
+        {"an Attack it stands in situ guarding", TaskType::kAttack, kScenFormationUnspecified, true, 6, kOwnPlace},
+        {"an Attack from where the units stand", TaskType::kAttack, kScenFormationInSitu, true, 2, kOwnPlace},
+        {"a Defend in no formation", TaskType::kDefend, kScenFormationUnspecified, true, 2, kOwnPlace},
+        {"a Move that gives it no sub-group", TaskType::kMove, kScenFormationUnspecified, false, 2, kOwnPlace},
+    };
+    ScenRealForce* superior = w.Unit({800, 1500});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = w.Plan(hq, hq, c.type, false);
+        ScenTask* objective = plan->GetObjectiveTask();
+        objective->SetForce(superior);
+        objective->GetForceGroup()->InsertGroupUnder(superior, *plan->GetTotalForceGroup());
+        ASSERT_EQ(objective->GetLocation(), kObjective);
+        auto* formation = w.world.Add<ScenForceFormation>();
+        formation->SetType(c.formation);
+        if (c.inFormation) {
+            auto* sub = w.world.Add<ScenFormationSubGroup>();
+            sub->SetRootForce(hq);
+            sub->SetRole(c.role);
+            formation->AddSubGroup(sub);
+        }
+        objective->SetForceFormation(formation);
+        objective->SetFormationType(c.formation);
+        plan->SetBossTask(objective);
+
+        const ScenTask* task = Planner().MakeMissionTask(plan, 2, true);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetForce(), hq);
         EXPECT_EQ(task->GetLocation(), c.expected);
     }
 }

@@ -7,6 +7,7 @@
 #include "estab/EstabEquipment.h"
 #include "events/ScenEvent.h"
 #include "scenario/ScenCommander.h"
+#include "scenario/ScenScenario.h"
 #include "tools/ToolState.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 // The force data dialog in a game of the sample: what it shows of one unit,
 // of several and of an enemy picture, how it follows the selection, and the
@@ -454,6 +456,57 @@ TEST_F(ForceDataDialogTest, AnExtraCopyKeepsItsUnitAndItsPlaceToItself)
     extra->ShowDialog(true);
     EXPECT_EQ(extra->pos(), own);
     EXPECT_EQ(ShownName(*extra), "D Company");
+}
+
+// A copy of the dialog that keeps a unit no longer selected shows its lead
+// times (and a base's depot) as they stand each minute. They are worked out from the scenario's
+// orders delay, the clock and the side's top headquarters as much as from
+// the unit itself, so a minute in which the unit changes little (or not at
+// all) must still bring the kept unit's figures up to date.
+TEST_F(ForceDataDialogTest, AKeptBasesLeadTimesAndDepotFollowTheMinutesAfterItIsNoLongerSelected)
+{
+    PlayTo(5);
+    Select("Brigade Supply Base");
+    FGForceViewDialog* main = OpenMain();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(m_window->OnCommand(FGGameWindow::kExtraForceDataCommand));
+    QApplication::processEvents();
+    FGForceViewDialog* extra = nullptr;
+    for (FGFloatingDialog* shown : m_window->GetDialogLists().GetShown())
+        if (auto* force = dynamic_cast<FGForceViewDialog*>(shown); force != nullptr && force != main)
+            extra = force;
+    ASSERT_NE(extra, nullptr);
+    Select("A Company");
+    ASSERT_EQ(ShownName(*extra), "Brigade Supply Base");
+    ASSERT_EQ(Text(*extra, 6592), QStringLiteral("0")) << "the sample gives no unit a lead time";
+
+    // The sample's orders take no time; from now on they take some. No unit
+    // is told: only the figures worked out from the scenario move.
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenScenario::GetCurrentScenario()->SetOrdersDelay(CPodFloat(1));
+    }
+    for (const std::uint32_t minute : {Minutes() + 2, Minutes() + 4, Minutes() + 6}) {
+        ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute), std::chrono::seconds(120)));
+        DeliverPendingUpdates();
+        QApplication::processEvents();
+        extra->Update(FGDataDialog::kMinuteCode, nullptr);
+        ASSERT_EQ(ShownName(*extra), "Brigade Supply Base");
+        std::int32_t orders = 0;
+        std::int32_t requests = 0;
+        {
+            const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+            ScenRealForce* unit = Unit("Brigade Supply Base");
+            ASSERT_NE(unit, nullptr);
+            orders = static_cast<std::int32_t>(
+                (unit->EstimatePlanningTime(true) + unit->EstimateOrdersDelay(true, false)).GetMinutes());
+            requests = std::as_const(*unit).GetDepot().CountUnprocessedRequests();
+        }
+        EXPECT_GT(orders, 0) << "minute " << minute;
+        EXPECT_EQ(Text(*extra, 6592), QString::number(orders)) << "minute " << minute;
+        // The depot's figures, which its own requests move, likewise.
+        EXPECT_EQ(Text(*extra, 6660), QString::number(requests)) << "minute " << minute;
+    }
 }
 
 TEST_F(ForceDataDialogTest, TheContextMenusForceDataOpensTheMainDialog)

@@ -253,3 +253,81 @@ TEST_F(ScenTaskFacingTest, AForceComesFromItsLastEarlierTaskInThePlan)
     // The plan's own objective approaches from where the force stands.
     EXPECT_EQ(task->GetApproachPoint(task), force->GetLocation());
 }
+
+// The rings searched for enemy ground run off the grid at its edges and
+// corners: the cells on the grid are still found, the ring nearest holding
+// ground the enemy holds or contests now winning over nearer ground it held
+// earlier, and the draw picks among every cell of that ring.
+TEST_F(ScenTaskFacingTest, EnemyGroundIsFoundFromTheGridsEdgesAndCorners)
+{
+    const auto centreOf = [](GridLoc cell) { return FacePoint(cell.column * 100 + 50, cell.row * 100 + 50); };
+    struct Mark
+    {
+        GridLoc cell;
+        unsigned char code;
+    };
+    struct Case
+    {
+        const char* name;
+        GridLoc from;
+        std::vector<Mark> marks;
+        GridLoc faced;
+    } const cases[] = {
+        {"from the first corner, down its edge", {0, 0}, {{{0, 12}, ScenSide::kControlContested}}, {0, 12}},
+        {"from the last corner, enemy ground now before nearer earlier ground",
+         {79, 79},
+         {{{79, 75}, ScenSide::kControlEnemyEarlier}, {{79, 70}, ScenSide::kControlEnemyNow}},
+         {79, 70}},
+        {"along the first column, the nearer earlier ground",
+         {0, 40},
+         {{{0, 30}, ScenSide::kControlEnemyEarlier}, {{0, 35}, ScenSide::kControlEnemyEarlier}},
+         {0, 35}},
+        {"across the whole grid to the opposite corner", {79, 0}, {{{0, 79}, ScenSide::kControlContested}}, {0, 79}},
+        {"in a farther row than ground on the centre's own row, yet nearer",
+         {30, 30},
+         {{{39, 30}, ScenSide::kControlEnemyNow}, {{30, 25}, ScenSide::kControlContested}},
+         {30, 25}},
+        {"on the centre's own row, the nearer cell to its left",
+         {40, 30},
+         {{{44, 30}, ScenSide::kControlEnemyNow}, {{37, 30}, ScenSide::kControlEnemyNow}},
+         {37, 30}},
+        {"on the centre's own row, the nearer cell to its right",
+         {40, 30},
+         {{{35, 30}, ScenSide::kControlContested}, {{42, 30}, ScenSide::kControlContested}},
+         {42, 30}},
+    };
+    ScenTask* task = Task(TaskType::kDefend);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Mark& mark : c.marks)
+            MarkCell(mark.cell.column, mark.cell.row, mark.code);
+        const FacePoint from = centreOf(c.from);
+        std::int32_t distance = -1;
+        EXPECT_EQ(task->FaceNearestEnemy(from, distance), from.BearingTo(centreOf(c.faced)));
+        EXPECT_EQ(distance, from.DistanceTo(centreOf(c.faced)));
+        for (const Mark& mark : c.marks)
+            MarkCell(mark.cell.column, mark.cell.row, ScenSide::kControlHeldNow);
+    }
+
+    // Three cells of the ring three cells out from the corner, and one
+    // beyond it: each of the three is faced after some draw, the fourth never.
+    const std::vector<GridLoc> ring = {{3, 0}, {0, 3}, {3, 3}};
+    for (const GridLoc& cell : ring)
+        MarkCell(cell.column, cell.row, ScenSide::kControlEnemyNow);
+    MarkCell(4, 0, ScenSide::kControlEnemyNow);
+    const FacePoint corner = centreOf({0, 0});
+    std::vector<bool> faced(ring.size(), false);
+    for (std::int32_t seed = 1; seed <= 40; ++seed) {
+        SeedRandom(seed);
+        std::int32_t distance = -1;
+        const CPodFloat facing = task->FaceNearestEnemy(corner, distance);
+        bool known = false;
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            if (facing == corner.BearingTo(centreOf(ring[i])) && distance == corner.DistanceTo(centreOf(ring[i]))) {
+                faced[i] = true;
+                known = true;
+            }
+        EXPECT_TRUE(known) << "seed " << seed;
+    }
+    EXPECT_EQ(faced, std::vector<bool>(ring.size(), true));
+}

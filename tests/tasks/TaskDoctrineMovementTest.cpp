@@ -1,15 +1,21 @@
 #include "events/TaskEventTestWorld.h"
 
 #include "events/ScenDefendEvent.h"
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
 #include "events/ScenRoutRecoveryEvent.h"
 #include "foundation/Random.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenRoute.h"
 #include "intel/UnitActionHistory.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -245,4 +251,54 @@ TEST_F(TaskDoctrineMovementTest, ArmourStopsSeekingAWayRoundFartherFromItsObject
         TaskDoctrine::ReplanStalledMove(nullptr, *task, CPodFloat(1), RouteType::kUnspecified);
         EXPECT_EQ(task->GetDoctrineLevel(), armoured ? CPodFloat() : CPodFloat(1));
     }
+}
+
+// A force that keeps taking ways round the one stall, a minute apart, tells
+// its player once; it tells again once it has gone a quarter of an hour
+// without needing one, or when the stall holds up a task it has taken on
+// since.
+TEST_F(TaskDoctrineMovementTest, ThePlayerHearsOfAWayRoundTheSameStallOnce)
+{
+    ScenTask* task = Task();
+    task->SetBypassFlag(true);
+    ScenRealForce* force = task->GetForce();
+    auto* command = new ScenCommand();
+    world.fixture.database->AddObject(command);
+    force->SetCommand(command);
+    auto* player = new ScenHumanPlayer();
+    world.fixture.database->AddObject(player);
+    player->SetCommand(command);
+    player->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    ASSERT_EQ(force->GetHumanPlayer(), player);
+    const std::string bypassing = "Sir, '" + force->GetSecondName() + "'s Move task has stalled and is now bypassing.";
+    const auto told = [&] {
+        std::int32_t count = 0;
+        for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
+            if (player->GetReports().GetReport(i)->GetText() == bypassing)
+                ++count;
+        return count;
+    };
+    // Each minute a new way round, the last one having led nowhere.
+    const auto wayRound = [&](std::int32_t minutesOn) {
+        world.SetNow(world.Now() + FPDuration(minutesOn));
+        task->ResetRoute();
+        return TaskDoctrine::ReplanStalledMove(nullptr, *task, CPodFloat(1), RouteType::kUnspecified);
+    };
+
+    for (std::int32_t minute = 0; minute < 20; ++minute) {
+        SCOPED_TRACE(minute);
+        ASSERT_EQ(wayRound(1), 4) << "a way round is taken";
+    }
+    EXPECT_EQ(told(), 1) << "twenty ways round the one stall";
+
+    ASSERT_EQ(wayRound(15), 4);
+    EXPECT_EQ(told(), 1) << "a quarter of an hour is not yet past";
+    ASSERT_EQ(wayRound(16), 4);
+    EXPECT_EQ(told(), 2) << "a stall after a quiet spell is news";
+
+    task->SetStart(world.Now() + FPDuration(1));
+    ASSERT_EQ(wayRound(1), 4);
+    EXPECT_EQ(told(), 3) << "the stall of a task taken on since is news";
+    ASSERT_EQ(wayRound(1), 4);
+    EXPECT_EQ(told(), 3);
 }

@@ -154,6 +154,114 @@ TEST(Win32ToolPathDisplayTest, CellsWrittenIntoTheViewImageShowWhatTheKeptImageL
     }
 }
 
+// Large cells are drawn one point each, over the route. Written straight
+// into a plain view image they are the points a painter that clips draws,
+// at levels of cells from 3.75 to 50 pixels, with the map's corner inside
+// the view, far into the map and across its far edge; a painter that
+// antialiases draws them itself, as it does when it clips.
+TEST(Win32ToolPathDisplayTest, LargeCellsWrittenIntoTheViewImageAreThePointsAPainterDraws)
+{
+    struct Case
+    {
+        std::int32_t cellSize;
+        int zoom;
+        QPoint origin;
+    };
+    const Case cases[] = {{60, 4, QPoint(0, 0)},       {100, 3, QPoint(-30, -20)}, {100, 1, QPoint(700, 300)},
+                          {60, 2, QPoint(4300, 2800)}, {100, 5, QPoint(-200, 50)}, {100, 0, QPoint(14900, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cells " << c.cellSize << " zoom " << c.zoom << " origin " << c.origin.x()
+                                        << "," << c.origin.y());
+        MapSearchCostGrid grid;
+        grid.Reset(300, 200, c.cellSize);
+        std::vector<Point> route;
+        for (std::int32_t column = 0; column < 300; ++column) {
+            route.emplace_back(column * c.cellSize + c.cellSize / 2, 7 * c.cellSize + c.cellSize / 2);
+            for (std::int32_t row = 0; row < 200; ++row)
+                if (row == 7 || column == 150 || (row * 300 + column) % 13 == 0)
+                    grid.TryRecord(column, row, row + column);
+        }
+        Win32ToolPathDisplay display(route, grid);
+        const auto paint = [&](bool clip, bool antialias) {
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            image.fill(kGround);
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(c.zoom));
+            QPainter painter(&image);
+            if (clip)
+                painter.setClipRect(QRect(0, 0, kWidth, kHeight));
+            painter.setRenderHint(QPainter::Antialiasing, antialias);
+            Win32GameAnimRefreshContext context(&painter, c.origin, &options);
+            display.Draw(context);
+            painter.end();
+            return image;
+        };
+        const QImage written = paint(false, false);
+        EXPECT_EQ(written, paint(true, false));
+        EXPECT_EQ(paint(false, true), paint(true, true));
+        // Red at visited centres, the one on the route too; none elsewhere.
+        int red = 0;
+        for (std::int32_t row = 0; row < 200; ++row)
+            for (std::int32_t column = 0; column < 300; ++column) {
+                const int x = ((column * c.cellSize + c.cellSize / 2) >> c.zoom) - c.origin.x();
+                const int y = ((row * c.cellSize + c.cellSize / 2) >> c.zoom) - c.origin.y();
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                EXPECT_EQ(written.pixel(x, y) == kRed, grid.IsVisited(column, row)) << column << "," << row;
+                red += grid.IsVisited(column, row) ? 1 : 0;
+            }
+        EXPECT_GT(red, 0);
+        EXPECT_EQ(std::count_if(reinterpret_cast<const QRgb*>(written.constBits()),
+                                reinterpret_cast<const QRgb*>(written.constBits()) + kWidth * kHeight,
+                                [](QRgb pixel) { return pixel == kRed; }),
+                  red);
+    }
+}
+
+// A painter whose window is shifted maps every point it draws although its
+// world transform is plain: cells written straight into its image would
+// land where the window is not. Small cells and large ones go where the
+// painter puts them, as when it clips.
+TEST(Win32ToolPathDisplayTest, CellsUnderAShiftedPainterWindowGoWhereThePainterDraws)
+{
+    struct Case
+    {
+        std::int32_t cellSize;
+        int zoom;
+    };
+    const Case cases[] = {{60, 6}, {60, 5}, {100, 3}, {100, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cells " << c.cellSize << " zoom " << c.zoom);
+        MapSearchCostGrid grid;
+        const auto display = MakeDisplay(c.cellSize, grid);
+        const auto paint = [&](bool clip) {
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            image.fill(kGround);
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(c.zoom));
+            QPainter painter(&image);
+            painter.setWindow(QRect(-37, -23, kWidth, kHeight));
+            if (clip)
+                painter.setClipRect(QRect(-37, -23, kWidth, kHeight));
+            Win32GameAnimRefreshContext context(&painter, QPoint(10, 5), &options);
+            display->Draw(context);
+            painter.end();
+            return image;
+        };
+        const QImage shifted = paint(false);
+        EXPECT_EQ(shifted, paint(true));
+        // The map's corner, at view pixel (-10, -5), lies at (27, 18) of the
+        // image: nothing left of it.
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < 27; ++x)
+                ASSERT_EQ(shifted.pixel(x, y), kGround) << x << "," << y;
+        EXPECT_GT(std::count_if(reinterpret_cast<const QRgb*>(shifted.constBits()),
+                                reinterpret_cast<const QRgb*>(shifted.constBits()) + kWidth * kHeight,
+                                [](QRgb pixel) { return pixel == kRed; }),
+                  0);
+    }
+}
+
 TEST(Win32ToolPathDisplayTest, ASearchWithoutCellsKeepsNoImageAndDrawsNoCell)
 {
     MapSearchCostGrid grid;
