@@ -124,13 +124,10 @@ public:
             document.SetEventWatch([this](ScenEvent& event, bool done) {
                 WatchFireSupport(event, done);
                 battle.WatchEvent(event, done, document);
-<<<<<<< HEAD
                 if (scenario != nullptr)
                     plans.WatchEvent(event, done, *scenario);
-=======
                 if (eventSeam)
                     eventSeam(event, done);
->>>>>>> lead
             });
             // A game saved part-way holds its generator's state: it goes on
             // from where it was saved, its clock and orders with it, as the
