@@ -40,6 +40,29 @@ bool PlanWatchHoldsGround(std::int32_t type)
            type == TaskType::kSecureCrossing || type == TaskType::kDenyCrossing;
 }
 
+// A move a headquarters passed down is a leg of its own mission: the
+// mission a plan serves is the first up the chain of orders whose objective
+// is not such a move.
+bool PlanWatchServesGroundHeld(const ScenMissionPlan& plan)
+{
+    const ScenMissionPlan* at = &plan;
+    // A chain of orders is as deep as the chain of command; the bound only
+    // guards against orders that loop.
+    for (std::int32_t depth = 0; at != nullptr && depth < 16; ++depth) {
+        const ScenTask* objective = at->GetObjectiveTask();
+        if (objective == nullptr)
+            return false;
+        if (objective->GetType() != TaskType::kMove)
+            return PlanWatchHoldsGround(objective->GetType());
+        const ScenTask* boss = at->GetBossTask();
+        const ScenMissionPlan* up = boss != nullptr ? boss->GetMissionPlan() : nullptr;
+        if (up == at)
+            return false;
+        at = up;
+    }
+    return false;
+}
+
 bool PlanWatchGivesGround(std::int32_t type)
 {
     return type == TaskType::kWithdraw || type == TaskType::kDelay;
@@ -179,15 +202,18 @@ void HeadlessPlanWatch::LookForNew(ScenScenario& scenario)
     PlanWatchEachNew<ScenTask>(*database, m_lastTask, [&](ScenTask& task) {
         const ScenMissionPlan* plan = task.GetMissionPlan();
         const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
-        if (objective == nullptr || &task == objective || &task == plan->GetMissionTask())
+        // A reaction's task may take the mission task's place in its plan:
+        // only the objective itself is no reaction.
+        if (objective == nullptr || &task == objective)
             return;
         const std::int32_t side = PlanWatchSideOf(scenario, task.GetForce());
         if (side < 0)
             return;
         const std::int32_t type = task.GetType();
         // An attack out of a mission that holds ground goes for an enemy that
-        // came near, or took the place.
-        if ((type == TaskType::kAttack || type == TaskType::kProbe) && PlanWatchHoldsGround(objective->GetType()))
+        // came near, or took the place; so does one a force turns aside to on
+        // its way there.
+        if ((type == TaskType::kAttack || type == TaskType::kProbe) && PlanWatchServesGroundHeld(*plan))
             ++For(side).counterAttacks;
         // A delay's force breaking contact for its next position.
         if (type == TaskType::kWithdraw && objective->GetType() == TaskType::kDelay)

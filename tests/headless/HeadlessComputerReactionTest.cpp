@@ -5,9 +5,10 @@
 // ford, outnumbered four to one with a company of its line broken, has its
 // companies pull back rather than stand until they are destroyed. Each test
 // finds the plan, the orders down the chain and the movement; the replay
-// sees the same. What the headquarters do not do yet (an attack planned out
-// of the bridge's defence, a withdrawal planned for the ford) is asked for
-// after each test's skip, which says why.
+// sees the same. The bridge's counter-attack is the strength moving up
+// turning aside onto the bridge's new holders on its way, counted in the
+// summary as striking back; what the ford's defence does not do yet (pull
+// back by itself) is asked for after its test's skip, which says why.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -42,6 +43,8 @@ using Point = FPPoint<std::int32_t>;
 constexpr std::int32_t kReactionComputer = 1;
 constexpr Point kReactionBridge(5300, 4000);
 constexpr Point kReactionFord(5500, 6500);
+// Where the attackers' company holding the bridge stands.
+constexpr Point kReactionHolders(5350, 4000);
 
 std::int32_t ReactionMinute(const ScenScenario& scenario)
 {
@@ -107,6 +110,10 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
         // The nearest any of them came to the bridge, and where they started.
         std::int32_t nearest = 1 << 30;
         std::int32_t startedAt = -1;
+        // The first minute one of them was sent against the bridge's new
+        // holders, and who.
+        std::int32_t strikeMinute = -1;
+        std::string striker;
     };
     std::vector<Pass> passes;
     std::int32_t previous = -1;
@@ -124,12 +131,23 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
         if (pass.startedAt < 0)
             pass.startedAt = nearest;
         pass.nearest = std::min(pass.nearest, nearest);
+        for (const char* name : reserves) {
+            const ScenTask* task = HeadlessSampleFindUnit(*scenario.GetDatabase(), name)->GetTask();
+            const std::int32_t type = task != nullptr ? task->GetType() : TaskType::kBlank;
+            const bool striking = type == TaskType::kAttack || type == TaskType::kProbe || type == TaskType::kAssault;
+            if (pass.strikeMinute < 0 && striking && task->GetLocation().DistanceTo(kReactionHolders) <= 300) {
+                pass.strikeMinute = minute;
+                pass.striker = name;
+            }
+        }
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(passes[1].nearest, passes[0].nearest) << "the replay sees the same";
+    EXPECT_EQ(passes[1].strikeMinute, passes[0].strikeMinute) << "the replay sees the same";
+    EXPECT_EQ(passes[1].striker, passes[0].striker) << "the replay sees the same";
     const Pass& pass = passes[0];
     // The plan: the bridge's defence, its orders down the chain to the
     // strength held back, which sets off for the bridge.
@@ -139,11 +157,11 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
     EXPECT_GE(ordered, 2) << "the bridge's defence orders the strength held back onto the bridge";
     EXPECT_LT(pass.nearest, pass.startedAt) << "and it moves toward the bridge";
 
+    // A company that runs into the bridge's new holders turns aside onto
+    // them from its move, and the summary counts that attack, made on the way
+    // for the regiment's defence, as striking back.
+    EXPECT_GE(pass.strikeMinute, 0) << "an attack goes in on the bridge's new holders";
     ASSERT_EQ(summary.live.sides.size(), 2U);
-    GTEST_SKIP() << "the moves onto the bridge halt when they meet its new holders and no attack is planned: each "
-                    "move's contact reaction weighs its own company's odds, which call for no engagement, the route "
-                    "step that would plan one (the task doctrine's TryPlanAlongRoute) is not built yet, and the "
-                    "Secure doctrine's counter-attack serves Secure objectives only";
     EXPECT_GT(summary.live.sides[kReactionComputer].plans.counterAttacks, 0);
 }
 
@@ -216,9 +234,13 @@ TEST_F(HeadlessComputerReactionTest, AnOutnumberedBattalionPullsItsCompaniesBack
 
     ASSERT_EQ(summary.live.sides.size(), 2U);
     GTEST_SKIP() << "the companies give ground by their own retreat under fire, and their staffs send them back onto "
-                    "the ford once they have reorganised; no headquarters plans a withdrawal of its own: the "
-                    "doctrines plan a Withdraw or a Delay when one is ordered, and a unit's fall-back check did not "
-                    "take its chance here";
+                    "the ford once they have reorganised. No headquarters plans a withdrawal of its own: a Withdraw or "
+                    "a Delay is planned only when one is ordered, and what pulls a position back by itself is a unit's "
+                    "fall-back check (outmatched, shaken and giving ground), which never sees the odds here: a "
+                    "company is reassessed two hours apart (its command cycle), its one look during the fight falls "
+                    "while it reorganises, and the odds the check weighs are the men and fire of each side within "
+                    "three cells of the unit, which read 10 (no enemy) for holders under fire from 600 m and for the "
+                    "battalion's headquarters on its way to the ford, not the task's odds against the enemy around it";
     EXPECT_GT(summary.live.sides[kReactionComputer].plans.withdrawals, 0);
 }
 } // namespace
