@@ -207,7 +207,26 @@ void BdeReadThePlans(CPodDatabase& database, std::int32_t orderType, BdeStory& s
     }
 }
 
-using HeadlessBrigadeAttackTest = HeadlessSampleTest;
+// The defenders stand where the scenario puts them: the village is the
+// brigade's story alone, and the units the drawn-back case moves east stay
+// there, which the defenders' own missions at the river and the ridge
+// would send back across the brigade's way. The day's draws decide the
+// story's details (whether the brigade's staff sends its attacks in
+// together is a draw, and so is whether a battalion can be ready by the
+// brigade's H-hour); when the rules (or the sample) change what they
+// decide, the story is looked for again among the first seeds: seed 3
+// holds it.
+class HeadlessBrigadeAttackTest : public HeadlessSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessSampleTest::SetUp();
+        settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+        ASSERT_FALSE(settings.scenario.empty());
+        settings.seed = 3;
+    }
+};
 
 // The game the order is given in, played until every staff has planned its
 // part; the live game's story and the replay's.
