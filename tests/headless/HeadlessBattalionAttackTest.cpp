@@ -514,10 +514,18 @@ void BnWatchHandBack(ScenEvent& event, bool done, std::vector<BnHandBack>& seen)
 // first leg finishes it while the battalion's plan runs on. Its staff closes
 // its plan for the leg and tells the battalion at once; the battalion's staff
 // takes the leg back that minute, completed, and brings the next leg
-// forward. The first leg ends some four hours in.
+// forward. The first leg ends some four and a quarter hours in.
 TEST_F(HeadlessBattalionAttackTest, ALegItsCompanyFinishedIsHandedBackToTheBattalionThatMinute)
 {
-    settings.minutes = 260;
+    // As in the attack played to its end: the defenders stand where the
+    // scenario puts them, for the defence of the river the side's objectives
+    // make turns the company back at the water long before its forming-up
+    // point; and seed 2 brings the company there ahead of its leg's time, so
+    // that there is a next leg to bring forward.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
+    settings.seed = 2;
+    settings.minutes = 270;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "1st Battalion HQ", "task": "Attack", "waypoints": [[7500, 3900]]}]})",
         "battalion-attack.json");
