@@ -483,15 +483,21 @@ bool TileIsClear(const QImage& image, const QRect& tile)
     return true;
 }
 
-// The parts of the image that are not wholly clear: tiles, joined along each row.
-std::vector<QRect> FindShownPieces(const QImage& image)
+// The parts of the image that are not wholly clear: tiles, joined along
+// each row. With `marked` (one byte a tile, row by row), a tile not marked
+// is taken as clear unread.
+std::vector<QRect> FindShownPieces(const QImage& image, const std::vector<std::uint8_t>* marked = nullptr)
 {
     std::vector<QRect> pieces;
+    const int columns = (image.width() + kKeptPictureTile - 1) / kKeptPictureTile;
     for (int top = 0; top < image.height(); top += kKeptPictureTile) {
         QRect run;
         for (int left = 0; left < image.width(); left += kKeptPictureTile) {
             const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
-            if (TileIsClear(image, tile)) {
+            const auto index =
+                static_cast<std::size_t>(top / kKeptPictureTile) * static_cast<std::size_t>(columns) +
+                static_cast<std::size_t>(left / kKeptPictureTile);
+            if ((marked != nullptr && (*marked)[index] == 0) || TileIsClear(image, tile)) {
                 if (!run.isNull())
                     pieces.push_back(run);
                 run = QRect();
@@ -628,6 +634,61 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
                                                   const std::vector<int32_t>& signature,
                                                   const std::function<void(GameAnimRefreshContext&)>& draw)
 {
+    DrawKept(kept, signature, draw, nullptr);
+}
+
+void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                                const std::vector<int32_t>& rings, int width)
+{
+    std::vector<int32_t> signature = rings;
+    signature.push_back(width);
+    const auto draw = [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); };
+    const QTransform shift = m_dc != nullptr ? m_dc->deviceTransform() : QTransform();
+    // A ring's pixels lie within a few of its radius on either side (the
+    // pen's width, the inner of the two thin rings, the box's rounding):
+    // the tiles whose nearest point lies inside the outer bound and whose
+    // farthest lies outside the inner one. Worked in half pixels, so that a
+    // box of odd size has its centre on the grid.
+    const KeptCover cover = [&](std::vector<std::uint8_t>& tiles, int columns, int rows) {
+        const int64_t margin = 2 * (static_cast<int64_t>(width) + 3);
+        for (std::size_t i = 0; i + 3 < rings.size(); i += 4) {
+            const QRect box =
+                shift.mapRect(CircleBox(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2])));
+            const int64_t cx = 2 * static_cast<int64_t>(box.left()) + box.width();
+            const int64_t cy = 2 * static_cast<int64_t>(box.top()) + box.height();
+            const int64_t outer = std::max<int64_t>(box.width(), box.height()) + margin;
+            const int64_t inner = std::max<int64_t>(0, std::min<int64_t>(box.width(), box.height()) - margin);
+            const int64_t tile = 2 * kKeptPictureTile;
+            const auto first = [tile](int64_t low) { return static_cast<int>(std::max<int64_t>(0, low / tile)); };
+            const int left = first(cx - outer);
+            const int top = first(cy - outer);
+            const int right = static_cast<int>(std::min<int64_t>(columns - 1, std::max<int64_t>(-1, (cx + outer) / tile)));
+            const int bottom = static_cast<int>(std::min<int64_t>(rows - 1, std::max<int64_t>(-1, (cy + outer) / tile)));
+            for (int row = top; row <= bottom; ++row) {
+                const int64_t y0 = row * tile;
+                const int64_t y1 = y0 + tile - 2;
+                const int64_t nearY = std::clamp(cy, y0, y1) - cy;
+                const int64_t farY = std::max(cy - y0, y1 - cy);
+                for (int column = left; column <= right; ++column) {
+                    const int64_t x0 = column * tile;
+                    const int64_t x1 = x0 + tile - 2;
+                    const int64_t nearX = std::clamp(cx, x0, x1) - cx;
+                    const int64_t farX = std::max(cx - x0, x1 - cx);
+                    if (nearX * nearX + nearY * nearY <= outer * outer && farX * farX + farY * farY >= inner * inner)
+                        tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                              static_cast<std::size_t>(column)] = 1;
+                }
+            }
+        }
+    };
+    DrawKept(kept, signature, draw, &cover);
+}
+
+void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                           const std::vector<int32_t>& signature,
+                                           const std::function<void(GameAnimRefreshContext&)>& draw,
+                                           const KeptCover* cover)
+{
     const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
     // A smoothed drawing's edges are partly clear: it is never kept.
     if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming ||
@@ -644,6 +705,8 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
     // A drawing that changes from one paint to the next (a selected unit
     // on the move) is drawn directly: the picture is made at the second
     // paint that shows the same, and drawn from then on.
+    // A drawing whose tiles are known is made at once: looking over those
+    // few costs less than drawing it twice.
     auto* picture = dynamic_cast<Win32KeptPicture*>(kept.get());
     if (picture == nullptr || picture->signature != full) {
         if (picture == nullptr) {
@@ -655,8 +718,10 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
         picture->opaque = false;
         picture->runs.clear();
         picture->pixels.clear();
-        draw(*this);
-        return;
+        if (cover == nullptr) {
+            draw(*this);
+            return;
+        }
     }
     if (!picture->drawn) {
         KeptPictureScratch& scratch = GetKeptPictureScratch();
@@ -681,7 +746,14 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
             inner.SetDrawOffset(m_offset.x(), m_offset.y());
             draw(inner);
         }
-        const std::vector<QRect> pieces = FindShownPieces(scratch.image);
+        std::vector<std::uint8_t> marked;
+        if (cover != nullptr) {
+            const int columns = (size.width() + kKeptPictureTile - 1) / kKeptPictureTile;
+            const int rows = (size.height() + kKeptPictureTile - 1) / kKeptPictureTile;
+            marked.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+            (*cover)(marked, columns, rows);
+        }
+        const std::vector<QRect> pieces = FindShownPieces(scratch.image, cover != nullptr ? &marked : nullptr);
         picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
         for (const QRect& piece : pieces)
             for (int y = piece.top(); y <= piece.bottom(); ++y) {
@@ -701,16 +773,21 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
         draw(*this);
 }
 
+QRect Win32GameAnimRefreshContext::CircleBox(const FPPoint<int32_t>& centre, uint32_t radiusMetres) const
+{
+    // A radius beyond the coordinate range would wrap: keep it inside.
+    const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
+    const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
+    const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
 void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres,
                                              const FPColor& colour, int width)
 {
     if (m_dc == nullptr)
         return;
-    // A radius beyond the coordinate range would wrap: keep it inside.
-    const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
-    const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
-    const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
-    const QRect box(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    const QRect box = CircleBox(centre, radiusMetres);
     // A ring that misses the picture, or holds all of it inside, shows nothing.
     if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
         const QRect shown(0, 0, device->width(), device->height());
