@@ -431,6 +431,9 @@ namespace
 // Interface thread only, as all drawing.
 std::uint64_t g_keptPictureBuilds = 0;
 constexpr int kKeptPictureTile = 32;
+// The tiles rings are looked over in: a thin ring crosses a small tile
+// with a larger share of its pixels.
+constexpr int kKeptRingTile = 8;
 
 class Win32KeptPicture final : public GameAnimKeptPicture {
 public:
@@ -486,17 +489,17 @@ bool TileIsClear(const QImage& image, const QRect& tile)
 // The parts of the image that are not wholly clear: tiles, joined along
 // each row. With `marked` (one byte a tile, row by row), a tile not marked
 // is taken as clear unread.
-std::vector<QRect> FindShownPieces(const QImage& image, const std::vector<std::uint8_t>* marked = nullptr)
+std::vector<QRect> FindShownPieces(const QImage& image, const std::vector<std::uint8_t>* marked = nullptr,
+                                   int size = kKeptPictureTile)
 {
     std::vector<QRect> pieces;
-    const int columns = (image.width() + kKeptPictureTile - 1) / kKeptPictureTile;
-    for (int top = 0; top < image.height(); top += kKeptPictureTile) {
+    const int columns = (image.width() + size - 1) / size;
+    for (int top = 0; top < image.height(); top += size) {
         QRect run;
-        for (int left = 0; left < image.width(); left += kKeptPictureTile) {
-            const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
-            const auto index =
-                static_cast<std::size_t>(top / kKeptPictureTile) * static_cast<std::size_t>(columns) +
-                static_cast<std::size_t>(left / kKeptPictureTile);
+        for (int left = 0; left < image.width(); left += size) {
+            const QRect tile = QRect(left, top, size, size).intersected(image.rect());
+            const auto index = static_cast<std::size_t>(top / size) * static_cast<std::size_t>(columns) +
+                               static_cast<std::size_t>(left / size);
             if ((marked != nullptr && (*marked)[index] == 0) || TileIsClear(image, tile)) {
                 if (!run.isNull())
                     pieces.push_back(run);
@@ -531,30 +534,13 @@ void ForEachShownRow(const std::vector<QRect>& pieces, Row row)
 
 // The image's shown pixels as runs, when every one of them is opaque (a
 // premultiplied pixel is clear exactly when it is zero); false, with
-// nothing kept, when some pixel is partly clear. The runs are counted
-// first, so that each list is allocated once at its size.
+// nothing kept, when some pixel is partly clear. Read in one pass: the
+// lists keep their room from the picture's last making.
 bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32KeptPicture& picture)
 {
     picture.runs.clear();
     picture.pixels.clear();
-    std::size_t runs = 0;
-    std::size_t pixels = 0;
-    bool opaque = true;
-    ForEachShownRow(pieces, [&](int y, int left, int right) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        bool inRun = false;
-        for (int x = left; x <= right; ++x) {
-            const QRgb pixel = line[x];
-            opaque = opaque && (pixel == 0 || qAlpha(pixel) == 255);
-            runs += pixel != 0 && !inRun ? 1 : 0;
-            pixels += pixel != 0 ? 1 : 0;
-            inRun = pixel != 0;
-        }
-    });
-    if (!opaque)
-        return false;
-    picture.runs.reserve(runs);
-    picture.pixels.reserve(pixels);
+    QRgb alpha = 0xFF000000u;
     ForEachShownRow(pieces, [&](int y, int left, int right) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = left; x <= right;) {
@@ -564,12 +550,16 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
             }
             const int first = x;
             while (x <= right && line[x] != 0)
-                ++x;
+                alpha &= line[x++];
             picture.runs.push_back({y, first, x - first});
             picture.pixels.insert(picture.pixels.end(), line + first, line + x);
         }
     });
-    return true;
+    if (alpha == 0xFF000000u)
+        return true;
+    picture.runs.clear();
+    picture.pixels.clear();
+    return false;
 }
 
 // The image the painter draws on, when opaque pixels may be written into
@@ -645,12 +635,20 @@ void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPict
     const auto draw = [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); };
     const QTransform shift = m_dc != nullptr ? m_dc->deviceTransform() : QTransform();
     // A ring's pixels lie within a few of its radius on either side (the
-    // pen's width, the inner of the two thin rings, the box's rounding):
-    // the tiles whose nearest point lies inside the outer bound and whose
-    // farthest lies outside the inner one. Worked in half pixels, so that a
-    // box of odd size has its centre on the grid.
-    const KeptCover cover = [&](std::vector<std::uint8_t>& tiles, int columns, int rows) {
+    // pen's width, the inner of the two thin rings, the box's rounding).
+    // Each band of tiles is marked where it meets the outer bound, but not
+    // where it lies wholly inside the inner one. Worked in half pixels, so
+    // that a box of odd size has its centre on the grid.
+    const KeptCover cover = [&](std::vector<std::uint8_t>& tiles, int columns, int rows, int size) {
         const int64_t margin = 2 * (static_cast<int64_t>(width) + 3);
+        const int64_t tile = 2 * static_cast<int64_t>(size);
+        const auto floorDiv = [tile](int64_t value) { return value >= 0 ? value / tile : -((-value + tile - 1) / tile); };
+        const auto column = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(floorDiv(x), 0, columns - 1)); };
+        // Square roots rounded outward of the span they bound.
+        const auto rootAbove = [](int64_t v) { return static_cast<int64_t>(std::sqrt(static_cast<double>(v))) + 2; };
+        const auto rootBelow = [](int64_t v) {
+            return std::max<int64_t>(0, static_cast<int64_t>(std::sqrt(static_cast<double>(v))) - 2);
+        };
         for (std::size_t i = 0; i + 3 < rings.size(); i += 4) {
             const QRect box =
                 shift.mapRect(CircleBox(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2])));
@@ -658,25 +656,28 @@ void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPict
             const int64_t cy = 2 * static_cast<int64_t>(box.top()) + box.height();
             const int64_t outer = std::max<int64_t>(box.width(), box.height()) + margin;
             const int64_t inner = std::max<int64_t>(0, std::min<int64_t>(box.width(), box.height()) - margin);
-            const int64_t tile = 2 * kKeptPictureTile;
-            const auto first = [tile](int64_t low) { return static_cast<int>(std::max<int64_t>(0, low / tile)); };
-            const int left = first(cx - outer);
-            const int top = first(cy - outer);
-            const int right = static_cast<int>(std::min<int64_t>(columns - 1, std::max<int64_t>(-1, (cx + outer) / tile)));
-            const int bottom = static_cast<int>(std::min<int64_t>(rows - 1, std::max<int64_t>(-1, (cy + outer) / tile)));
-            for (int row = top; row <= bottom; ++row) {
+            const int64_t firstRow = std::max<int64_t>(0, floorDiv(cy - outer));
+            const int64_t lastRow = std::min<int64_t>(rows - 1, floorDiv(cy + outer));
+            for (int64_t row = firstRow; row <= lastRow; ++row) {
                 const int64_t y0 = row * tile;
                 const int64_t y1 = y0 + tile - 2;
-                const int64_t nearY = std::clamp(cy, y0, y1) - cy;
+                const int64_t nearY = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0);
                 const int64_t farY = std::max(cy - y0, y1 - cy);
-                for (int column = left; column <= right; ++column) {
-                    const int64_t x0 = column * tile;
-                    const int64_t x1 = x0 + tile - 2;
-                    const int64_t nearX = std::clamp(cx, x0, x1) - cx;
-                    const int64_t farX = std::max(cx - x0, x1 - cx);
-                    if (nearX * nearX + nearY * nearY <= outer * outer && farX * farX + farY * farY >= inner * inner)
-                        tiles[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                              static_cast<std::size_t>(column)] = 1;
+                if (nearY > outer)
+                    continue;
+                const int64_t across = rootAbove(outer * outer - nearY * nearY);
+                const int64_t hollow = inner > farY ? rootBelow(inner * inner - farY * farY) : 0;
+                std::uint8_t* line = tiles.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+                const auto mark = [&](int64_t from, int64_t to) {
+                    if (to < 0 || from > 2 * static_cast<int64_t>(columns) * size)
+                        return;
+                    std::fill(line + column(from), line + column(to) + 1, std::uint8_t{1});
+                };
+                if (hollow == 0) {
+                    mark(cx - across, cx + across);
+                } else {
+                    mark(cx - across, cx - hollow);
+                    mark(cx + hollow, cx + across);
                 }
             }
         }
@@ -747,13 +748,15 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
             draw(inner);
         }
         std::vector<std::uint8_t> marked;
+        const int tile = cover != nullptr ? kKeptRingTile : kKeptPictureTile;
         if (cover != nullptr) {
-            const int columns = (size.width() + kKeptPictureTile - 1) / kKeptPictureTile;
-            const int rows = (size.height() + kKeptPictureTile - 1) / kKeptPictureTile;
+            const int columns = (size.width() + tile - 1) / tile;
+            const int rows = (size.height() + tile - 1) / tile;
             marked.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-            (*cover)(marked, columns, rows);
+            (*cover)(marked, columns, rows, tile);
         }
-        const std::vector<QRect> pieces = FindShownPieces(scratch.image, cover != nullptr ? &marked : nullptr);
+        const std::vector<QRect> pieces =
+            FindShownPieces(scratch.image, cover != nullptr ? &marked : nullptr, tile);
         picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
         for (const QRect& piece : pieces)
             for (int y = piece.top(); y <= piece.bottom(); ++y) {

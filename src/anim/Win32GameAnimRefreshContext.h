@@ -144,9 +144,10 @@ private:
     // The box DrawCircle draws a ring in, in view pixels.
     QRect CircleBox(const FPPoint<int32_t>& centre, uint32_t radiusMetres) const;
     // DrawKeptPicture's work. With `cover` (which marks, in a list of the
-    // device's tiles row by row, every tile the drawing may touch) the
+    // device's tiles of `size` pixels row by row, every tile the drawing may
+    // touch) the
     // picture is made at once, and only the tiles marked are looked over.
-    using KeptCover = std::function<void(std::vector<std::uint8_t>& tiles, int columns, int rows)>;
+    using KeptCover = std::function<void(std::vector<std::uint8_t>& tiles, int columns, int rows, int size)>;
     void DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                   const std::function<void(GameAnimRefreshContext&)>& draw, const KeptCover* cover);
     // Runs one anti-aliased drawing under the view transform; a failure is
