@@ -486,21 +486,15 @@ bool TileIsClear(const QImage& image, const QRect& tile)
     return true;
 }
 
-// The parts of the image that are not wholly clear: tiles, joined along
-// each row. With `marked` (one byte a tile, row by row), a tile not marked
-// is taken as clear unread.
-std::vector<QRect> FindShownPieces(const QImage& image, const std::vector<std::uint8_t>* marked = nullptr,
-                                   int size = kKeptPictureTile)
+// The parts of the image that are not wholly clear: tiles, joined along each row.
+std::vector<QRect> FindShownPieces(const QImage& image)
 {
     std::vector<QRect> pieces;
-    const int columns = (image.width() + size - 1) / size;
-    for (int top = 0; top < image.height(); top += size) {
+    for (int top = 0; top < image.height(); top += kKeptPictureTile) {
         QRect run;
-        for (int left = 0; left < image.width(); left += size) {
-            const QRect tile = QRect(left, top, size, size).intersected(image.rect());
-            const auto index = static_cast<std::size_t>(top / size) * static_cast<std::size_t>(columns) +
-                               static_cast<std::size_t>(left / size);
-            if ((marked != nullptr && (*marked)[index] == 0) || TileIsClear(image, tile)) {
+        for (int left = 0; left < image.width(); left += kKeptPictureTile) {
+            const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
+            if (TileIsClear(image, tile)) {
                 if (!run.isNull())
                     pieces.push_back(run);
                 run = QRect();
@@ -555,6 +549,55 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
             picture.pixels.insert(picture.pixels.end(), line + first, line + x);
         }
     });
+    if (alpha == 0xFF000000u)
+        return true;
+    picture.runs.clear();
+    picture.pixels.clear();
+    return false;
+}
+
+// As KeepOpaqueRuns, over the tiles marked (one byte a tile of `size`
+// pixels, row by row) in one pass, with no look for the clear ones first;
+// the pixels kept are cleared in the image as they are read, which leaves
+// it wholly clear when nothing was drawn outside the tiles marked.
+bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marked, int size,
+                           Win32KeptPicture& picture)
+{
+    picture.runs.clear();
+    picture.pixels.clear();
+    const int width = image.width();
+    const int columns = (width + size - 1) / size;
+    QRgb alpha = 0xFF000000u;
+    for (int band = 0; band * size < image.height(); ++band) {
+        const std::uint8_t* tiles = marked.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(columns);
+        const int bottom = std::min(image.height(), (band + 1) * size);
+        for (int y = band * size; y < bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int column = 0; column < columns;) {
+                if (tiles[column] == 0) {
+                    ++column;
+                    continue;
+                }
+                int last = column;
+                while (last < columns && tiles[last] != 0)
+                    ++last;
+                const int right = std::min(width, last * size);
+                for (int x = column * size; x < right;) {
+                    if (line[x] == 0) {
+                        ++x;
+                        continue;
+                    }
+                    const int first = x;
+                    while (x < right && line[x] != 0)
+                        alpha &= line[x++];
+                    picture.runs.push_back({y, first, x - first});
+                    picture.pixels.insert(picture.pixels.end(), line + first, line + x);
+                    std::fill(line + first, line + x, QRgb{0});
+                }
+                column = last;
+            }
+        }
+    }
     if (alpha == 0xFF000000u)
         return true;
     picture.runs.clear();
@@ -747,22 +790,21 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
             inner.SetDrawOffset(m_offset.x(), m_offset.y());
             draw(inner);
         }
-        std::vector<std::uint8_t> marked;
-        const int tile = cover != nullptr ? kKeptRingTile : kKeptPictureTile;
         if (cover != nullptr) {
-            const int columns = (size.width() + tile - 1) / tile;
-            const int rows = (size.height() + tile - 1) / tile;
-            marked.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-            (*cover)(marked, columns, rows, tile);
+            const int columns = (size.width() + kKeptRingTile - 1) / kKeptRingTile;
+            const int rows = (size.height() + kKeptRingTile - 1) / kKeptRingTile;
+            std::vector<std::uint8_t> marked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+            (*cover)(marked, columns, rows, kKeptRingTile);
+            picture->opaque = KeepOpaqueRunsInTiles(scratch.image, marked, kKeptRingTile, *picture);
+        } else {
+            const std::vector<QRect> pieces = FindShownPieces(scratch.image);
+            picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
+            for (const QRect& piece : pieces)
+                for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
+                    std::fill(line + piece.left(), line + piece.right() + 1, QRgb{0});
+                }
         }
-        const std::vector<QRect> pieces =
-            FindShownPieces(scratch.image, cover != nullptr ? &marked : nullptr, tile);
-        picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
-        for (const QRect& piece : pieces)
-            for (int y = piece.top(); y <= piece.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
-                std::fill(line + piece.left(), line + piece.right() + 1, QRgb{0});
-            }
         scratch.clear = true;
         picture->drawn = true;
         ++g_keptPictureBuilds;
