@@ -5,8 +5,10 @@
 // up points or timing. Counter times_route_searches; goal: at most 2.
 // The grid is one per thread, reused, cleared only where discs were stamped,
 // and each candidate's assault is stamped on top of what is there; a disc's
-// share at each distance is worked out once per call. What costs is the
-// searches themselves: on the sample every candidate's search ends inside
+// share at each distance is worked out once per call. The later candidates'
+// searches weigh the same threat and cover, so the second takes over the
+// step costs the first worked out, all but those where the first one's
+// assault discs fell. What costs is the searches themselves: on the sample every candidate's search ends inside
 // discs (the side's own attack on the village is among its planned attacks,
 // and the later candidates keep away from the earlier ones' assaults), where
 // a step costs up to ten times what the search's estimate allows for, so

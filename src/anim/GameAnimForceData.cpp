@@ -206,6 +206,8 @@ GameAnimForceData& GameAnimForceData::operator=(const GameAnimForceData& other)
     m_capacityFlag = other.m_capacityFlag;
     m_self = other.m_self;
     m_groupSources = other.m_groupSources;
+    m_staffLoadSource = other.m_staffLoadSource;
+    m_staffLoad = other.m_staffLoad;
     m_planSignature = other.m_planSignature;
     m_linksChanged = other.m_linksChanged;
     m_terrainLocation = other.m_terrainLocation;
@@ -311,6 +313,8 @@ void GameAnimForceData::Reset()
     m_firstChildLink = Link();
     ClearGroups();
     m_groupSources = {};
+    m_staffLoadSource = {};
+    m_staffLoad = CPodFloat();
     m_planSignature.clear();
     m_groupsValid = 0;
     m_bombardingCount = 0;

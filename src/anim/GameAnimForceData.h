@@ -408,6 +408,25 @@ private:
         int32_t modification = -1;
     };
     bool CopyGroupIfChanged(const ScenForceGroup* source, ScenForceGroup& target, GroupSource& seen);
+    // What a staff's load was last worked out from: its op plan and the
+    // plan's group (the group's modification count and children), the
+    // unit's own establishment and status, and the count of changes to the
+    // chains of command and establishments of all units. The load walks
+    // every unit of the group up its chain; it is worked out again only when
+    // one of these moved.
+    struct StaffLoadSource {
+        const void* opPlan = nullptr;
+        const void* group = nullptr;
+        int32_t groupID = 0;
+        int32_t groupModification = -1;
+        int32_t groupChildren = 0;
+        const void* estab = nullptr;
+        int32_t status = -1;
+        uint32_t commandLinks = 0;
+        bool valid = false;
+        bool operator==(const StaffLoadSource&) const = default;
+    };
+    CPodFloat StaffLoadOf(const ScenRealForce& unit);
     // The model object ID of the owner's unit (0 without an owner).
     int32_t GetOwnID() const;
 
@@ -549,6 +568,8 @@ private:
     // rings read.
     Link m_self;
     std::array<GroupSource, 5> m_groupSources{};
+    StaffLoadSource m_staffLoadSource;
+    CPodFloat m_staffLoad;
     // The player's plan as the plan group was last built from it.
     std::vector<int32_t> m_planSignature;
     bool m_linksChanged = false;

@@ -326,7 +326,7 @@ void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
     m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
-    const CPodFloat staffLoad = unit.GetStaffLoad();
+    const CPodFloat staffLoad = StaffLoadOf(unit);
     const CPodFloat staffCapacity = unit.GetStaffCapacity(nullptr);
     m_capacityFlag = staffLoad <= staffCapacity;
     m_taskValueEstimate = staffCapacity.ToInt();
@@ -343,6 +343,35 @@ void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
             m_subjectDetachedFlag = ForceDataSubjectDetached(*mission);
             m_missionTaskFlag = mission->TestTaskFlag(mission->GetMissionTask());
         }
+}
+
+CPodFloat GameAnimForceData::StaffLoadOf(const ScenRealForce& unit)
+{
+    // The side's top headquarters also carries the units the player's own
+    // plan orders, which change without any of the sources: its load is
+    // worked out at every copy.
+    const ScenSide* side = unit.GetSide();
+    if (side != nullptr && side->GetOnMapRootForce() == &unit) {
+        m_staffLoadSource = {};
+        return unit.GetStaffLoad();
+    }
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    const ScenForceGroup* group = opPlan != nullptr ? opPlan->GetForceGroup() : nullptr;
+    StaffLoadSource source;
+    source.opPlan = opPlan;
+    source.group = group;
+    source.groupID = group != nullptr ? group->GetObjectID() : 0;
+    source.groupModification = group != nullptr ? group->GetModificationCount() : -1;
+    source.groupChildren = group != nullptr ? group->GetChildCount() : 0;
+    source.estab = unit.GetEstab();
+    source.status = unit.GetStatus();
+    source.commandLinks = ScenBaseForce::GetCommandLinksRevision();
+    source.valid = true;
+    if (source == m_staffLoadSource)
+        return m_staffLoad;
+    m_staffLoad = unit.GetStaffLoad();
+    m_staffLoadSource = source;
+    return m_staffLoad;
 }
 
 void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)

@@ -17,6 +17,21 @@ void GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture
     draw(*this);
 }
 
+void GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                           const std::vector<int32_t>& rings, int width)
+{
+    std::vector<int32_t> signature = rings;
+    signature.push_back(width);
+    DrawKeptPicture(kept, signature, [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); });
+}
+
+void GameAnimRefreshContext::DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings, int width)
+{
+    for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
+        on.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
+                      FPColor(static_cast<uint32_t>(rings[i + 3])), width);
+}
+
 void GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>&, const std::string&) {}
 
 int32_t GameAnimRefreshContext::PixelsToMetres(int n) const

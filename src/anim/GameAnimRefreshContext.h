@@ -108,6 +108,14 @@ public:
     // view's zoom, origin, offset or size changed. Here: drawn directly.
     virtual void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                                  const std::function<void(GameAnimRefreshContext&)>& draw);
+    // Rings, four values each (the centre's x and y, the radius in metres
+    // and the colour), `width` pixels wide as DrawCircle draws them, kept as
+    // DrawKeptPicture keeps a picture. Here: through DrawKeptPicture.
+    virtual void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
+                               int width);
+
+    // Each ring of the list, in its order, through DrawCircle.
+    static void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings, int width);
 
     // The map length that n pixels cover at the view's zoom.
     int32_t PixelsToMetres(int n) const;

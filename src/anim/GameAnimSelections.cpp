@@ -343,19 +343,14 @@ void GameAnimSelections::DrawRangeRings(GameAnimRefreshContext& context,
         unit->AppendSelectedRangeRings(context, rings);
     if (rings.empty())
         return;
-    const auto draw = [&rings](GameAnimRefreshContext& on) {
-        for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
-            on.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
-                          FPColor(static_cast<uint32_t>(rings[i + 3])), 2);
-    };
     // A few rings cost less to draw than their picture costs to lay over
     // the view.
     if (rings.size() < 4 * kKeptRingsAtLeast) {
         m_ringsPicture.reset();
-        draw(context);
+        GameAnimRefreshContext::DrawRings(context, rings, 2);
         return;
     }
-    context.DrawKeptPicture(m_ringsPicture, rings, draw);
+    context.DrawKeptRings(m_ringsPicture, rings, 2);
 }
 
 void GameAnimSelections::DrawRoutes(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units)

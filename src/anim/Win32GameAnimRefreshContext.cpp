@@ -431,6 +431,9 @@ namespace
 // Interface thread only, as all drawing.
 std::uint64_t g_keptPictureBuilds = 0;
 constexpr int kKeptPictureTile = 32;
+// The tiles rings are looked over in: a thin ring crosses a small tile
+// with a larger share of its pixels.
+constexpr int kKeptRingTile = 8;
 
 class Win32KeptPicture final : public GameAnimKeptPicture {
 public:
@@ -525,30 +528,13 @@ void ForEachShownRow(const std::vector<QRect>& pieces, Row row)
 
 // The image's shown pixels as runs, when every one of them is opaque (a
 // premultiplied pixel is clear exactly when it is zero); false, with
-// nothing kept, when some pixel is partly clear. The runs are counted
-// first, so that each list is allocated once at its size.
+// nothing kept, when some pixel is partly clear. Read in one pass: the
+// lists keep their room from the picture's last making.
 bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32KeptPicture& picture)
 {
     picture.runs.clear();
     picture.pixels.clear();
-    std::size_t runs = 0;
-    std::size_t pixels = 0;
-    bool opaque = true;
-    ForEachShownRow(pieces, [&](int y, int left, int right) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        bool inRun = false;
-        for (int x = left; x <= right; ++x) {
-            const QRgb pixel = line[x];
-            opaque = opaque && (pixel == 0 || qAlpha(pixel) == 255);
-            runs += pixel != 0 && !inRun ? 1 : 0;
-            pixels += pixel != 0 ? 1 : 0;
-            inRun = pixel != 0;
-        }
-    });
-    if (!opaque)
-        return false;
-    picture.runs.reserve(runs);
-    picture.pixels.reserve(pixels);
+    QRgb alpha = 0xFF000000u;
     ForEachShownRow(pieces, [&](int y, int left, int right) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = left; x <= right;) {
@@ -558,12 +544,65 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
             }
             const int first = x;
             while (x <= right && line[x] != 0)
-                ++x;
+                alpha &= line[x++];
             picture.runs.push_back({y, first, x - first});
             picture.pixels.insert(picture.pixels.end(), line + first, line + x);
         }
     });
-    return true;
+    if (alpha == 0xFF000000u)
+        return true;
+    picture.runs.clear();
+    picture.pixels.clear();
+    return false;
+}
+
+// As KeepOpaqueRuns, over the tiles marked (one byte a tile of `size`
+// pixels, row by row) in one pass, with no look for the clear ones first;
+// the pixels kept are cleared in the image as they are read, which leaves
+// it wholly clear when nothing was drawn outside the tiles marked.
+bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marked, int size,
+                           Win32KeptPicture& picture)
+{
+    picture.runs.clear();
+    picture.pixels.clear();
+    const int width = image.width();
+    const int columns = (width + size - 1) / size;
+    QRgb alpha = 0xFF000000u;
+    for (int band = 0; band * size < image.height(); ++band) {
+        const std::uint8_t* tiles = marked.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(columns);
+        const int bottom = std::min(image.height(), (band + 1) * size);
+        for (int y = band * size; y < bottom; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int column = 0; column < columns;) {
+                if (tiles[column] == 0) {
+                    ++column;
+                    continue;
+                }
+                int last = column;
+                while (last < columns && tiles[last] != 0)
+                    ++last;
+                const int right = std::min(width, last * size);
+                for (int x = column * size; x < right;) {
+                    if (line[x] == 0) {
+                        ++x;
+                        continue;
+                    }
+                    const int first = x;
+                    while (x < right && line[x] != 0)
+                        alpha &= line[x++];
+                    picture.runs.push_back({y, first, x - first});
+                    picture.pixels.insert(picture.pixels.end(), line + first, line + x);
+                    std::fill(line + first, line + x, QRgb{0});
+                }
+                column = last;
+            }
+        }
+    }
+    if (alpha == 0xFF000000u)
+        return true;
+    picture.runs.clear();
+    picture.pixels.clear();
+    return false;
 }
 
 // The image the painter draws on, when opaque pixels may be written into
@@ -628,6 +667,72 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
                                                   const std::vector<int32_t>& signature,
                                                   const std::function<void(GameAnimRefreshContext&)>& draw)
 {
+    DrawKept(kept, signature, draw, nullptr);
+}
+
+void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                                const std::vector<int32_t>& rings, int width)
+{
+    std::vector<int32_t> signature = rings;
+    signature.push_back(width);
+    const auto draw = [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); };
+    const QTransform shift = m_dc != nullptr ? m_dc->deviceTransform() : QTransform();
+    // A ring's pixels lie within a few of its radius on either side (the
+    // pen's width, the inner of the two thin rings, the box's rounding).
+    // Each band of tiles is marked where it meets the outer bound, but not
+    // where it lies wholly inside the inner one. Worked in half pixels, so
+    // that a box of odd size has its centre on the grid.
+    const KeptCover cover = [&](std::vector<std::uint8_t>& tiles, int columns, int rows, int size) {
+        const int64_t margin = 2 * (static_cast<int64_t>(width) + 3);
+        const int64_t tile = 2 * static_cast<int64_t>(size);
+        const auto floorDiv = [tile](int64_t value) { return value >= 0 ? value / tile : -((-value + tile - 1) / tile); };
+        const auto column = [&](int64_t x) { return static_cast<int>(std::clamp<int64_t>(floorDiv(x), 0, columns - 1)); };
+        // Square roots rounded outward of the span they bound.
+        const auto rootAbove = [](int64_t v) { return static_cast<int64_t>(std::sqrt(static_cast<double>(v))) + 2; };
+        const auto rootBelow = [](int64_t v) {
+            return std::max<int64_t>(0, static_cast<int64_t>(std::sqrt(static_cast<double>(v))) - 2);
+        };
+        for (std::size_t i = 0; i + 3 < rings.size(); i += 4) {
+            const QRect box =
+                shift.mapRect(CircleBox(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2])));
+            const int64_t cx = 2 * static_cast<int64_t>(box.left()) + box.width();
+            const int64_t cy = 2 * static_cast<int64_t>(box.top()) + box.height();
+            const int64_t outer = std::max<int64_t>(box.width(), box.height()) + margin;
+            const int64_t inner = std::max<int64_t>(0, std::min<int64_t>(box.width(), box.height()) - margin);
+            const int64_t firstRow = std::max<int64_t>(0, floorDiv(cy - outer));
+            const int64_t lastRow = std::min<int64_t>(rows - 1, floorDiv(cy + outer));
+            for (int64_t row = firstRow; row <= lastRow; ++row) {
+                const int64_t y0 = row * tile;
+                const int64_t y1 = y0 + tile - 2;
+                const int64_t nearY = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0);
+                const int64_t farY = std::max(cy - y0, y1 - cy);
+                if (nearY > outer)
+                    continue;
+                const int64_t across = rootAbove(outer * outer - nearY * nearY);
+                const int64_t hollow = inner > farY ? rootBelow(inner * inner - farY * farY) : 0;
+                std::uint8_t* line = tiles.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+                const auto mark = [&](int64_t from, int64_t to) {
+                    if (to < 0 || from > 2 * static_cast<int64_t>(columns) * size)
+                        return;
+                    std::fill(line + column(from), line + column(to) + 1, std::uint8_t{1});
+                };
+                if (hollow == 0) {
+                    mark(cx - across, cx + across);
+                } else {
+                    mark(cx - across, cx - hollow);
+                    mark(cx + hollow, cx + across);
+                }
+            }
+        }
+    };
+    DrawKept(kept, signature, draw, &cover);
+}
+
+void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                           const std::vector<int32_t>& signature,
+                                           const std::function<void(GameAnimRefreshContext&)>& draw,
+                                           const KeptCover* cover)
+{
     const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
     // A smoothed drawing's edges are partly clear: it is never kept.
     if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming ||
@@ -644,6 +749,8 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
     // A drawing that changes from one paint to the next (a selected unit
     // on the move) is drawn directly: the picture is made at the second
     // paint that shows the same, and drawn from then on.
+    // A drawing whose tiles are known is made at once: looking over those
+    // few costs less than drawing it twice.
     auto* picture = dynamic_cast<Win32KeptPicture*>(kept.get());
     if (picture == nullptr || picture->signature != full) {
         if (picture == nullptr) {
@@ -655,8 +762,10 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
         picture->opaque = false;
         picture->runs.clear();
         picture->pixels.clear();
-        draw(*this);
-        return;
+        if (cover == nullptr) {
+            draw(*this);
+            return;
+        }
     }
     if (!picture->drawn) {
         KeptPictureScratch& scratch = GetKeptPictureScratch();
@@ -681,13 +790,21 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
             inner.SetDrawOffset(m_offset.x(), m_offset.y());
             draw(inner);
         }
-        const std::vector<QRect> pieces = FindShownPieces(scratch.image);
-        picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
-        for (const QRect& piece : pieces)
-            for (int y = piece.top(); y <= piece.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
-                std::fill(line + piece.left(), line + piece.right() + 1, QRgb{0});
-            }
+        if (cover != nullptr) {
+            const int columns = (size.width() + kKeptRingTile - 1) / kKeptRingTile;
+            const int rows = (size.height() + kKeptRingTile - 1) / kKeptRingTile;
+            std::vector<std::uint8_t> marked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+            (*cover)(marked, columns, rows, kKeptRingTile);
+            picture->opaque = KeepOpaqueRunsInTiles(scratch.image, marked, kKeptRingTile, *picture);
+        } else {
+            const std::vector<QRect> pieces = FindShownPieces(scratch.image);
+            picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
+            for (const QRect& piece : pieces)
+                for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
+                    std::fill(line + piece.left(), line + piece.right() + 1, QRgb{0});
+                }
+        }
         scratch.clear = true;
         picture->drawn = true;
         ++g_keptPictureBuilds;
@@ -701,16 +818,21 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
         draw(*this);
 }
 
+QRect Win32GameAnimRefreshContext::CircleBox(const FPPoint<int32_t>& centre, uint32_t radiusMetres) const
+{
+    // A radius beyond the coordinate range would wrap: keep it inside.
+    const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
+    const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
+    const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
 void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres,
                                              const FPColor& colour, int width)
 {
     if (m_dc == nullptr)
         return;
-    // A radius beyond the coordinate range would wrap: keep it inside.
-    const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
-    const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
-    const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
-    const QRect box(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    const QRect box = CircleBox(centre, radiusMetres);
     // A ring that misses the picture, or holds all of it inside, shows nothing.
     if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
         const QRect shown(0, 0, device->width(), device->height());

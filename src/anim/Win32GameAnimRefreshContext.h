@@ -64,6 +64,11 @@ public:
     // device other than a plain image) are drawn directly.
     void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
+    // Made at the first paint that shows them: the rings are drawn once,
+    // and only the tiles of the device each ring passes through are looked
+    // over for the pixels to keep.
+    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
+                       int width) override;
     // How many kept pictures have been drawn afresh in this program.
     static std::uint64_t GetKeptPictureBuilds();
     // White text on a dark box right of the marker at the point, so it
@@ -136,6 +141,15 @@ public:
 
 private:
     void DrawRoute(const GameAnimRoutePoints& points, FPColor line, FPColor edge);
+    // The box DrawCircle draws a ring in, in view pixels.
+    QRect CircleBox(const FPPoint<int32_t>& centre, uint32_t radiusMetres) const;
+    // DrawKeptPicture's work. With `cover` (which marks, in a list of the
+    // device's tiles of `size` pixels row by row, every tile the drawing may
+    // touch) the
+    // picture is made at once, and only the tiles marked are looked over.
+    using KeptCover = std::function<void(std::vector<std::uint8_t>& tiles, int columns, int rows, int size)>;
+    void DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
+                  const std::function<void(GameAnimRefreshContext&)>& draw, const KeptCover* cover);
     // Runs one anti-aliased drawing under the view transform; a failure is
     // logged with the operation's name and loses that shape only.
     template <class Draw>

@@ -153,6 +153,7 @@ void ScenBaseForce::SetEstab(EstabForce* estab)
     m_estab = estab;
     if (estab == nullptr)
         m_estab.SetSourceProvider(&GetCurrentEstabDatabase);
+    NoteCommandLinksChanged();
     MarkModified();
 }
 

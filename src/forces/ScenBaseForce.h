@@ -11,6 +11,7 @@
 #include "scenario/ScenClassIds.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -155,6 +156,14 @@ public:
     EstabForce* GetEstab() const;
     void SetEstab(EstabForce* estab);
     const CPodIDPtr<EstabForce>& GetEstabReference() const noexcept { return m_estab; }
+    // Counts every change, in any unit, of an establishment or a second
+    // superior (and every unit read from a file): what a staff's load is
+    // reckoned from beside its op plan's group. A display that keeps a load
+    // works it out again when the count moves. No rule of the game reads it.
+    static std::uint32_t GetCommandLinksRevision() noexcept
+    {
+        return s_commandLinksRevision.load(std::memory_order_relaxed);
+    }
     bool IsEstabMissing() const;
     // The establishment's movement type, but on foot (1) for a vehicle type
     // when the unit holds no vehicles and is not a base; 1 without one.
@@ -443,6 +452,15 @@ private:
     bool m_animRefreshPending = true;
     mutable std::array<std::int32_t, kMemoKindCount> m_memoSlots{-1, -1, -1};
     std::array<std::uint32_t, kDisplayPartCount> m_displayChanges{};
+
+protected:
+    static void NoteCommandLinksChanged() noexcept
+    {
+        s_commandLinksRevision.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    static inline std::atomic<std::uint32_t> s_commandLinksRevision{0};
     // The animation object waits to hear of the next change (never stored,
     // never read by a rule).
     bool m_displayWatched = false;

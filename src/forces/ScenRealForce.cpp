@@ -149,8 +149,10 @@ const CPodClass& ScenRealForce::GetClass() const
 void ScenRealForce::Serialize(CPodArchive& archive)
 {
     // Loaded holdings are recomputed at the next refresh, whatever was kept.
-    if (archive.IsLoading())
+    if (archive.IsLoading()) {
         m_equipmentInputs.clear();
+        NoteCommandLinksChanged();
+    }
     ScenBaseForce::Serialize(archive);
     const std::int32_t version = archive.GetVersion();
     archive.SerializeStorable(m_enemyPicture);
@@ -729,6 +731,7 @@ void ScenRealForce::SetSuperior(ScenRealForce* superior)
 void ScenRealForce::SetSecondSuperior(ScenRealForce* superior)
 {
     m_secondSuperior = superior;
+    NoteCommandLinksChanged();
     MarkModified();
 }
 

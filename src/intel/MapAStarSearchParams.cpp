@@ -7,7 +7,10 @@
 #include "map/MapTerrainTable.h"
 #include "pod/FPFixed64.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -59,7 +62,38 @@ MapAStarStepMemo& AStarThreadStepMemo()
     thread_local MapAStarStepMemo memo;
     return memo;
 }
+
+// What the thread's last weighted search left in the memo, while a
+// MapAStarStepMemoShare is held: that search (for HasSameStepCosts), the
+// mark its entries carry and how far its avoidance grid had changed when it
+// read it.
+struct AStarStepMemoShareState
+{
+    std::int32_t holds = 0;
+    std::optional<MapAStarSearchParams> last;
+    std::uint32_t mark = 0;
+    std::uint64_t avoidanceGeneration = 0;
+    std::size_t avoidanceChanges = 0;
+};
+
+AStarStepMemoShareState& AStarThreadMemoShare()
+{
+    thread_local AStarStepMemoShareState share;
+    return share;
+}
 } // namespace
+
+MapAStarStepMemoShare::MapAStarStepMemoShare()
+{
+    ++AStarThreadMemoShare().holds;
+}
+
+MapAStarStepMemoShare::~MapAStarStepMemoShare()
+{
+    AStarStepMemoShareState& share = AStarThreadMemoShare();
+    if (--share.holds == 0)
+        share.last.reset();
+}
 
 void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count)
 {
@@ -113,21 +147,58 @@ bool MapAStarSearchParams::Init(State& start)
         // A fresh mark makes every entry left by earlier searches stale;
         // when the marks run out, the entries are cleared and they start over.
         MapAStarStepMemo& memo = AStarThreadStepMemo();
+        AStarStepMemoShareState& share = AStarThreadMemoShare();
         m_stepMemoSize = static_cast<std::size_t>(m_gridWidth) * static_cast<std::size_t>(m_gridHeight);
-        if (memo.entries.size() != m_stepMemoSize)
+        if (memo.entries.size() != m_stepMemoSize) {
             memo.entries.assign(m_stepMemoSize, MapAStarStepMemo::Entry{});
-        if (++memo.lastMark == 0) {
-            for (MapAStarStepMemo::Entry& entry : memo.entries)
-                entry.mark = 0;
-            memo.lastMark = 1;
+            share.last.reset();
+        }
+        if (!KeepSharedStepMemo(memo)) {
+            if (++memo.lastMark == 0) {
+                for (MapAStarStepMemo::Entry& entry : memo.entries)
+                    entry.mark = 0;
+                memo.lastMark = 1;
+            }
+            m_stepMemoMark = memo.lastMark;
         }
         m_stepMemo = &memo;
-        m_stepMemoMark = memo.lastMark;
+        if (share.holds > 0) {
+            share.last.emplace(*this);
+            share.mark = m_stepMemoMark;
+            share.avoidanceGeneration = m_avoidance != nullptr ? m_avoidance->GetGeneration() : 0;
+            share.avoidanceChanges = m_avoidance != nullptr ? m_avoidance->GetChangedBoxes().size() : 0;
+        }
         if (m_grid->GetWidth() == m_gridWidth && m_grid->GetHeight() == m_gridHeight)
             m_stepMemoCells = memo.entries.data();
     }
     start = State{m_startCell, 0, 0};
     SetPriority(start);
+    return true;
+}
+
+bool MapAStarSearchParams::KeepSharedStepMemo(MapAStarStepMemo& memo)
+{
+    AStarStepMemoShareState& share = AStarThreadMemoShare();
+    if (share.holds <= 0 || !share.last.has_value() || share.mark == 0 || share.mark != memo.lastMark ||
+        !share.last->HasSameStepCosts(*this))
+        return false;
+    if (m_avoidance != nullptr) {
+        const std::vector<RouteAvoidanceGrid::ChangedBox>& changes = m_avoidance->GetChangedBoxes();
+        if (m_avoidance->GetGeneration() != share.avoidanceGeneration || changes.size() < share.avoidanceChanges)
+            return false;
+        // The cells whose avoidance changed since are worked out again.
+        for (std::size_t k = share.avoidanceChanges; k < changes.size(); ++k) {
+            const RouteAvoidanceGrid::ChangedBox& box = changes[k];
+            const std::int32_t lastColumn = std::min(box.lastColumn, m_gridWidth - 1);
+            const std::int32_t lastRow = std::min(box.lastRow, m_gridHeight - 1);
+            for (std::int32_t row = std::max(0, box.firstRow); row <= lastRow; ++row)
+                for (std::int32_t column = std::max(0, box.firstColumn); column <= lastColumn; ++column)
+                    memo.entries[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_gridWidth) +
+                                 static_cast<std::size_t>(column)]
+                        .mark = 0;
+        }
+    }
+    m_stepMemoMark = share.mark;
     return true;
 }
 

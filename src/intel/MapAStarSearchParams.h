@@ -76,6 +76,23 @@ struct MapAStarStepMemo
     std::uint32_t lastMark = 0;
 };
 
+// While one is held on a thread, a terrain-cost search there keeps the step
+// costs the thread's last search worked out when its own steps cost what
+// that one's did (HasSameStepCosts) but for the avoidance cells changed
+// since, which it works out again: a planner that searches the same ground
+// several times in one call, stamping more avoidance between the searches,
+// pays once for the threat and cover of each cell. Only for callers that
+// know the threat, control and terrain the searches read stay as they are
+// while it is held. Holds nest; the last one let go forgets the kept costs.
+class MapAStarStepMemoShare
+{
+public:
+    MapAStarStepMemoShare();
+    ~MapAStarStepMemoShare();
+    MapAStarStepMemoShare(const MapAStarStepMemoShare&) = delete;
+    MapAStarStepMemoShare& operator=(const MapAStarStepMemoShare&) = delete;
+};
+
 // A node of the terrain-cost search.
 struct MapAStarSearchState
 {
@@ -148,6 +165,11 @@ protected:
     // The movement value of the cell as a step into it weighs it, with
     // threat, cover and avoidance; false when the step cannot enter.
     bool GetEnteredValue(std::int32_t column, std::int32_t row, CPodFloat& value) const;
+    // Takes over the mark of the thread's last weighted search, its entries
+    // made stale where the avoidance has changed since, when a
+    // MapAStarStepMemoShare is held and that search's steps cost what this
+    // one's do; false (nothing changed) otherwise.
+    bool KeepSharedStepMemo(MapAStarStepMemo& memo);
     // Works out the memo entry of the cell for this search.
     void FillStepMemo(MapAStarStepMemo::Entry& entry, std::int32_t column, std::int32_t row) const;
 

@@ -1,10 +1,17 @@
 #include "intel/RouteAvoidanceGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace
 {
+std::uint64_t AvoidanceNewGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::int32_t AvoidanceOctagonalCellDistance(std::int32_t dx, std::int32_t dy)
 {
     dx = std::abs(dx);
@@ -14,7 +21,8 @@ std::int32_t AvoidanceOctagonalCellDistance(std::int32_t dx, std::int32_t dy)
 } // namespace
 
 RouteAvoidanceGrid::RouteAvoidanceGrid(std::int32_t width, std::int32_t height, std::int32_t cellSize)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_cellSize(cellSize)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_cellSize(cellSize),
+      m_generation(AvoidanceNewGeneration())
 {
     m_values.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
 }
@@ -24,8 +32,11 @@ void RouteAvoidanceGrid::SetValue(std::int32_t column, std::int32_t row, std::in
     if (column < 0 || row < 0 || column >= m_width || row >= m_height)
         return;
     Touch(column, row, column, row);
-    m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)] =
-        value;
+    std::int32_t& cell =
+        m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)];
+    if (cell != value)
+        m_changes.push_back(ChangedBox{column, row, column, row});
+    cell = value;
 }
 
 void RouteAvoidanceGrid::Touch(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
@@ -57,6 +68,8 @@ void RouteAvoidanceGrid::Clear()
     m_firstRow = 0;
     m_lastColumn = -1;
     m_lastRow = -1;
+    m_generation = AvoidanceNewGeneration();
+    m_changes.clear();
 }
 
 void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius,
@@ -81,6 +94,7 @@ void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& poin
                                                      : static_cast<std::int32_t>(std::int64_t{strength} * (cells - d) / cells);
     };
     const auto width = static_cast<std::size_t>(m_width);
+    ChangedBox changed{m_width, m_height, -1, -1};
     for (std::size_t n = 0; n < points.size(); ++n) {
         const FPPoint<std::int32_t>& point = points[n];
         const std::int32_t px = point.x / m_cellSize;
@@ -100,12 +114,27 @@ void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& poin
             const std::int32_t halfWidth = std::min(cells - k / 2, (cells - k) * 2);
             std::int32_t* row = m_values.data() + static_cast<std::size_t>(i) * width;
             const std::int32_t last = std::min(m_width - 1, px + halfWidth);
+            std::int32_t firstRaised = m_width;
+            std::int32_t lastRaised = -1;
             for (std::int32_t j = std::max(0, px - halfWidth); j <= last; ++j) {
                 const std::int32_t d = AvoidanceOctagonalCellDistance(j - px, k);
                 if (d >= cells)
                     continue;
-                row[j] = std::max(row[j], shareAt(d));
+                const std::int32_t share = shareAt(d);
+                if (share > row[j]) {
+                    row[j] = share;
+                    firstRaised = std::min(firstRaised, j);
+                    lastRaised = j;
+                }
+            }
+            if (lastRaised >= 0) {
+                changed.firstColumn = std::min(changed.firstColumn, firstRaised);
+                changed.lastColumn = std::max(changed.lastColumn, lastRaised);
+                changed.firstRow = std::min(changed.firstRow, i);
+                changed.lastRow = std::max(changed.lastRow, i);
             }
         }
     }
+    if (changed.lastRow >= 0)
+        m_changes.push_back(changed);
 }

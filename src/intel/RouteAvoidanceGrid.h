@@ -2,6 +2,7 @@
 
 #include "foundation/FPPoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,22 @@ public:
     // 0 at the radius; a cell keeps its value when that is larger.
     void AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius, std::int32_t strength);
 
+    // What has changed, for a reader that keeps figures worked out from the
+    // values. A generation begins with the grid and with every Clear, and no
+    // two generations of any grids in the process share a number; within
+    // one, each SetValue or AddRoute that changed a cell adds the box
+    // (inclusive) of the cells it changed, so that the values read at some
+    // moment differ now at most inside the boxes added since.
+    struct ChangedBox
+    {
+        std::int32_t firstColumn = 0;
+        std::int32_t firstRow = 0;
+        std::int32_t lastColumn = -1;
+        std::int32_t lastRow = -1;
+    };
+    std::uint64_t GetGeneration() const { return m_generation; }
+    const std::vector<ChangedBox>& GetChangedBoxes() const { return m_changes; }
+
 private:
     // Widens the window of cells that may hold a value.
     void Touch(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
@@ -51,4 +68,6 @@ private:
     std::int32_t m_firstRow = 0;
     std::int32_t m_lastColumn = -1;
     std::int32_t m_lastRow = -1;
+    std::uint64_t m_generation = 0;
+    std::vector<ChangedBox> m_changes;
 };

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 // The open list of the grid searches: a binary heap with the node of
@@ -22,29 +24,40 @@
 // ahead of time with the 32 five levels below; the nodes follow without being waited for. The storage is
 // kept between searches, so a search allocates nothing once the list has
 // grown to its working size.
+//
+// A node that ends in its priority (a search's cell and cost, then the
+// priority) is kept without it, as the priorities hold it already: what is
+// left is one eight-byte word, moved in one go at every level a pop walks
+// down.
 template <class State>
 class SearchOpenList
 {
+    static_assert(std::is_trivially_copyable_v<State> && std::is_standard_layout_v<State>);
+    static_assert(std::is_same_v<decltype(State::priority), std::int32_t>);
+    static constexpr bool kPriorityLast =
+        sizeof(State) == sizeof(std::uint64_t) + sizeof(std::int32_t) && offsetof(State, priority) == sizeof(std::uint64_t);
+
 public:
     void Clear() { m_size = 0; }
     bool IsEmpty() const { return m_size == 0; }
     std::size_t GetSize() const { return m_size; }
-    const State& GetTop() const { return m_nodes[kRoot]; }
+    State GetTop() const { return MakeState(m_nodes[kRoot], m_priorityStorage[m_origin + kRoot]); }
 
     void Push(const State& state)
     {
         if (m_size + 1 >= m_capacity)
             Grow();
         ++m_size;
-        SiftUp(m_size, state);
+        SiftUp(m_size, MakeBody(state), state.priority);
     }
 
     State Pop()
     {
         std::int32_t* priorities = Priorities();
-        State* nodes = m_nodes.data();
-        const State top = nodes[kRoot];
-        const State moved = nodes[m_size];
+        Body* nodes = m_nodes.data();
+        const State top = MakeState(nodes[kRoot], priorities[kRoot]);
+        const Body moved = nodes[m_size];
+        const std::int32_t movedPriority = priorities[m_size];
         const std::size_t length = --m_size;
         if (length == 0)
             return top;
@@ -87,11 +100,34 @@ public:
             nodes[hole] = nodes[2 * hole];
             hole = 2 * hole;
         }
-        SiftUp(hole, moved);
+        SiftUp(hole, moved, movedPriority);
         return top;
     }
 
 private:
+    using Body = std::conditional_t<kPriorityLast, std::uint64_t, State>;
+
+    static Body MakeBody(const State& state)
+    {
+        if constexpr (kPriorityLast) {
+            Body body;
+            std::memcpy(&body, &state, sizeof(body));
+            return body;
+        } else {
+            return state;
+        }
+    }
+    static State MakeState(const Body& body, std::int32_t priority)
+    {
+        State state;
+        if constexpr (kPriorityLast)
+            std::memcpy(static_cast<void*>(&state), &body, sizeof(body));
+        else
+            state = body;
+        state.priority = priority;
+        return state;
+    }
+
     static constexpr std::size_t kRoot = 1;
     static constexpr std::size_t kLineEntries = 64 / sizeof(std::int32_t);
 
@@ -113,25 +149,25 @@ private:
         m_capacity = capacity;
     }
 
-    void SiftUp(std::size_t hole, const State& state)
+    void SiftUp(std::size_t hole, Body body, std::int32_t priority)
     {
         std::int32_t* priorities = Priorities();
-        State* nodes = m_nodes.data();
+        Body* nodes = m_nodes.data();
         while (hole > kRoot) {
             const std::size_t parent = hole / 2;
-            if (!(priorities[parent] > state.priority))
+            if (!(priorities[parent] > priority))
                 break;
             priorities[hole] = priorities[parent];
             nodes[hole] = nodes[parent];
             hole = parent;
         }
-        priorities[hole] = state.priority;
-        nodes[hole] = state;
+        priorities[hole] = priority;
+        nodes[hole] = body;
     }
 
     std::vector<std::int32_t> m_priorityStorage;
     std::size_t m_origin = 0;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
-    std::vector<State> m_nodes;
+    std::vector<Body> m_nodes;
 };

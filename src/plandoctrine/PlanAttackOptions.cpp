@@ -17,6 +17,7 @@
 #include "foundation/Random.h"
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/MapAStarSearchParams.h"
 #include "intel/MapReachableSearch.h"
 #include "intel/RouteAlongWaypoints.h"
 #include "intel/RouteAvoidanceGrid.h"
@@ -193,6 +194,12 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
     std::vector<Point> stamped;
     RouteAvoidanceGrid& grid = PrepareAttackGrid(side, kOptionStampRadius, stamped);
     const bool headAcrossRiver = IsDirectPathBlockedOrCrossing(headLocation, objective);
+    // The later candidates search the same ground under the same threat and
+    // cover as each other, apart from the assault discs stamped between
+    // them: the step costs the one works out serve the next, but where the
+    // discs fell. Nothing the searches read besides the grid changes while
+    // the options are built.
+    const MapAStarStepMemoShare sharedStepCosts;
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         AttackOption& option = options[i];

@@ -47,7 +47,7 @@ constexpr std::int32_t kReasonRejected = 6;
 // The action a delaying force records as it falls back.
 constexpr std::int32_t kActionFallingBack = 19;
 // The plan role of a delay's blocking position.
-constexpr std::int32_t kBlockingRole = 18;
+constexpr std::int32_t kReassessBlockingRole = 18;
 
 constexpr std::int32_t kRatingEfficiencyIndex = 3;
 // Below this pace (km/h) a force on the move is making very slow progress.
@@ -200,7 +200,7 @@ std::vector<HeldPosition> HeldBlockingPositions(const ScenMissionPlan& plan)
 {
     std::vector<HeldPosition> held;
     for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
-        if (ScenTask* blocking = entry.Get(); blocking != nullptr && blocking->GetPlanTaskType() == kBlockingRole &&
+        if (ScenTask* blocking = entry.Get(); blocking != nullptr && blocking->GetPlanTaskType() == kReassessBlockingRole &&
                                               (blocking->GetStatus() == TaskStatus::kCurrent ||
                                                blocking->GetStatus() == TaskStatus::kFuture))
             held.push_back({CPtr<ScenTask>(blocking), blocking->GetLocation()});

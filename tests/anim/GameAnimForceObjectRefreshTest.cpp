@@ -7,12 +7,14 @@
 #include "combat/ScenFireEvent.h"
 #include "forces/ForceTestWorld.h"
 #include "forces/ScenForceTestAccess.h"
+#include "forces/StaffTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,3 +219,78 @@ TEST(GameAnimForceObjectRefreshTest, APicturesAgeingShowsItsQualityAsAWholeCopyS
 }
 
 } // namespace
+
+// A headquarters' staff load is worked out again only when its op plan's
+// group, a unit's chain of command or establishment, or the headquarters'
+// own standing changed. Each row changes what the load is reckoned from
+// without a write to the headquarters itself, which then only tires (a
+// change of its state alone): the record shows the load the model gives.
+TEST(GameAnimForceObjectRefreshTest, AStaffsLoadFollowsItsGroupAndTheChainsOfCommandItIsReckonedFrom)
+{
+    struct Case {
+        const char* what;
+        std::function<void(StaffTestWorld&, ScenRealForce& hq, std::vector<ScenRealForce*>& units)> change;
+        int32_t load;
+    };
+    const Case cases[] = {
+        {"nothing", [](StaffTestWorld&, ScenRealForce&, std::vector<ScenRealForce*>&) {}, 6},
+        {"a unit under another headquarters",
+         [](StaffTestWorld& w, ScenRealForce&, std::vector<ScenRealForce*>& units) {
+             units[0]->SetSecondSuperior(w.Unit(kEstabSizeBrigade));
+         },
+         8},
+        {"a unit of a smaller establishment",
+         [](StaffTestWorld& w, ScenRealForce&, std::vector<ScenRealForce*>& units) {
+             units[1]->SetEstab(w.Estab(kEstabSizeBattalion, kEstabRoleLine));
+         },
+         5},
+        {"a unit more in the group",
+         [](StaffTestWorld& w, ScenRealForce& hq, std::vector<ScenRealForce*>&) {
+             ScenRealForce* unit = w.Unit(kEstabSizeBrigade, kEstabRoleLine);
+             unit->SetSecondSuperior(&hq);
+             hq.GetOpPlan()->GetForceGroup()->AddChild(unit);
+         },
+         8},
+        {"another group for the plan, past the staff's capacity",
+         [](StaffTestWorld& w, ScenRealForce& hq, std::vector<ScenRealForce*>&) {
+             auto* group = w.Add<ScenForceGroup>();
+             group->SetRootForce(&hq);
+             for (int i = 0; i < 6; ++i) {
+                 ScenRealForce* unit = w.Unit(kEstabSizeBrigade, kEstabRoleLine);
+                 unit->SetSecondSuperior(&hq);
+                 group->AddChild(unit);
+             }
+             hq.GetOpPlan()->SetForceGroup(group);
+         },
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaffTestWorld world;
+        ScenRealForce* hq = world.Unit(kEstabSizeBrigade);
+        ScenRealForce* top = world.Unit(kEstabSizeArmy);
+        world.MakeTop(top);
+        std::vector<ScenRealForce*> units;
+        for (int i = 0; i < 3; ++i)
+            units.push_back(world.Unit(kEstabSizeBrigade, kEstabRoleLine));
+        world.Command(hq, units);
+        GameAnimManager manager;
+        RefreshedUnitObject object(hq, &manager, nullptr, {});
+        object.SyncFromModelLocked(false, true);
+        ASSERT_EQ(object.GetData().GetGroupValueEstimate(), 6);
+        // Every load of the rows but the last is within the capacity.
+        const int32_t capacity = hq->GetStaffCapacity(nullptr).ToInt();
+        ASSERT_GE(capacity, 8);
+        ASSERT_LT(capacity, 12);
+
+        c.change(world, *hq, units);
+        hq->SetFatigue(CPodFloat(0.25));
+        object.SyncFromModelLocked(false, true);
+        ASSERT_EQ(hq->GetStaffLoad().ToInt(), c.load) << "the model's own load";
+        const GameAnimForceData& data = object.GetData();
+        EXPECT_EQ(data.GetFatigue(), CPodFloat(0.25)) << "the refresh ran";
+        EXPECT_EQ(data.GetGroupValueEstimate(), c.load);
+        EXPECT_EQ(data.GetTaskValueEstimate(), hq->GetStaffCapacity(nullptr).ToInt());
+        EXPECT_EQ(data.GetCapacityFlag(), c.load <= data.GetTaskValueEstimate());
+    }
+}

@@ -332,6 +332,11 @@ public:
     {
         GameAnimRefreshContext::DrawKeptPicture(kept, signature, draw);
     }
+    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
+                       int width) override
+    {
+        GameAnimRefreshContext::DrawKeptRings(kept, rings, width);
+    }
 };
 
 QImage SelectionsFrame(SelectionsWorld& w, bool direct)

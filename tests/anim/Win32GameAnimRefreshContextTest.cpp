@@ -382,6 +382,8 @@ struct Scene {
     QImage::Format format = QImage::Format_RGB32;
     QRect clip;
     bool antialiased = false;
+    // Kept as rings (DrawKeptRings) rather than as any picture.
+    bool asRings = false;
 };
 
 void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
@@ -408,12 +410,70 @@ QImage Paint(const Scene& scene, std::unique_ptr<GameAnimKeptPicture>* kept)
     Win32GameAnimRefreshContext context(&painter, scene.origin, &options);
     context.SetDrawOffset(scene.offset.x(), scene.offset.y());
     const auto draw = [&scene](GameAnimRefreshContext& on) { DrawRings(on, scene.rings); };
-    if (kept != nullptr)
+    if (kept != nullptr && scene.asRings)
+        context.DrawKeptRings(*kept, scene.rings, 2);
+    else if (kept != nullptr)
         context.DrawKeptPicture(*kept, scene.rings, draw);
     else
         draw(context);
     painter.end();
     return image;
+}
+
+// Rings are kept from the first paint that shows them, each drawn once and
+// only the tiles it crosses looked over: every paint, the first among them,
+// shows what the rings drawn directly show, wherever a ring lies against
+// the tiles and the view. The scenes follow one another through the same
+// picture, so a pixel a ring left outside the tiles looked over (and never
+// cleared) would show in a later scene.
+TEST(Win32GameAnimRefreshContextTest, KeptRingsAreMadeAtTheirFirstPaintAndShowWhatRingsDrawnDirectlyShow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> set;
+    };
+    const Case cases[] = {
+        {"two rings", [](Scene&) {}},
+        // At zoom 3 a tile is 256 metres across.
+        {"a ring about a corner of four tiles", [](Scene& s) { s.rings = {512, 512, 256, 0x0000C0}; }},
+        {"a ring along a tile's edges", [](Scene& s) { s.rings = {768, 640, 128, 0xC00000}; }},
+        {"a ring of a few pixels", [](Scene& s) { s.rings = {1000, 700, 16, 0x00C000}; }},
+        {"a ring of an odd size", [](Scene& s) { s.rings = {1111, 777, 813, 0x808000}; }},
+        {"a ring whose edge crosses the view from outside it", [](Scene& s) { s.rings = {-2000, 900, 3000, 0x0080FF}; }},
+        {"a ring around the whole view, and one inside", [](Scene& s) {
+             s.rings = {1280, 960, 9000, 0x0000C0, 1280, 960, 700, 0x00C000};
+         }},
+        {"a ring off the view", [](Scene& s) { s.rings = {-5000, -5000, 100, 0x0000C0}; }},
+        {"scrolled, dragged and shifted", [](Scene& s) {
+             s.origin = QPoint(37, -21);
+             s.offset = QPoint(5, 3);
+             s.shift = QPoint(7, 11);
+         }},
+        {"many rings near in", [](Scene& s) {
+             s.zoom = 0;
+             s.rings.clear();
+             for (int32_t i = 0; i < 30; ++i)
+                 s.rings.insert(s.rings.end(), {40 + 9 * i, 30 + 7 * i, 5 + 13 * i, 0x102030 * (i % 7)});
+         }},
+        {"two rings again", [](Scene&) {}},
+    };
+    std::unique_ptr<GameAnimKeptPicture> kept;
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.asRings = true;
+        c.set(scene);
+        const QImage expected = Paint(scene, nullptr);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(Paint(scene, &kept), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, 1u) << c.name;
+    }
+    // A painter the runs cannot be written through draws the rings directly.
+    Scene clipped;
+    clipped.asRings = true;
+    clipped.clip = QRect(20, 20, 150, 100);
+    for (int paint = 0; paint < 2; ++paint)
+        EXPECT_EQ(Paint(clipped, &kept), Paint(clipped, nullptr)) << paint;
 }
 
 // Each change to what the picture shows, or to the view it is seen through,

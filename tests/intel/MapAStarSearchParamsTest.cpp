@@ -156,4 +156,44 @@ TEST(MapAStarSearchParamsTest, EachSearchReadsItsOwnStepCostsWhateverTheSearchBe
         ExpectExpansionsAtFreshStepCosts(secondSearch, secondGrid);
     }
 }
+
+// The attack planner holds a share while it searches for its candidates,
+// stamping each one's assault into the avoidance between the searches. A
+// search that takes over the last one's step costs must still read its own
+// wherever the avoidance has changed, and a search over other threat, or
+// over avoidance cleared and stamped anew, must take none of them.
+TEST(MapAStarSearchParamsTest, ASearchTakingOverTheLastOnesStepCostsReadsItsOwnWhereTheyDiffer)
+{
+    constexpr std::int32_t kColumns = 17;
+    constexpr std::int32_t kRows = 11;
+    std::mt19937 random(143);
+    RouteMap map(kColumns, kRows);
+    StepMemoGround ground(kColumns, kRows, random);
+    const StepMemoGround other(kColumns, kRows, random);
+    MapSearchCostGrid grid;
+    MapAStarSearchState start;
+    const MapAStarStepMemoShare share;
+    const auto searchAgain = [&](const char* what, const FPRouteInput& request) {
+        SCOPED_TRACE(what);
+        MapAStarSearchParams search(map.Table(), request, grid);
+        ASSERT_TRUE(search.Init(start));
+        ExpectExpansionsAtFreshStepCosts(search, grid);
+    };
+    searchAgain("the first search", ground.Request(map, kColumns));
+    ground.avoidance.AddRoute({CellCentre(8, 5), CellCentre(9, 6)}, 300, 95);
+    searchAgain("discs stamped since", ground.Request(map, kColumns));
+    ground.avoidance.SetValue(16, 0, 100);
+    ground.avoidance.SetValue(0, 10, 0);
+    searchAgain("single cells set since, in the corners", ground.Request(map, kColumns));
+    // A disc whose cells all hold more already changes nothing.
+    ground.avoidance.AddRoute({CellCentre(8, 5)}, 100, 1);
+    searchAgain("nothing changed since", ground.Request(map, kColumns));
+    FPRouteInput otherThreat = ground.Request(map, kColumns);
+    otherThreat.SetThreatGrid(other.threat);
+    searchAgain("other threat over the same avoidance", otherThreat);
+    searchAgain("the first threat again", ground.Request(map, kColumns));
+    ground.avoidance.Clear();
+    ground.avoidance.AddRoute({CellCentre(3, 3)}, 500, 80);
+    searchAgain("the avoidance cleared and stamped anew", ground.Request(map, kColumns));
+}
 } // namespace

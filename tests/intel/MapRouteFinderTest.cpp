@@ -629,23 +629,36 @@ struct HeapNode
     std::int32_t id;
 };
 
-TEST(SearchOpenListTest, PopsInPriorityOrderAndEqualNodesInTheHeapsOrder)
+// The searches' own layout: the priority last, kept apart from the rest.
+struct HeapNodePriorityLast
+{
+    std::int32_t id;
+    std::int32_t spare;
+    std::int32_t priority;
+};
+
+template <class Node>
+void ExpectHeapOrder()
 {
     std::mt19937 random(7);
-    SearchOpenList<HeapNode> list;
-    std::vector<HeapNode> heap;
-    auto comesBefore = [](const HeapNode& a, const HeapNode& b) { return a.priority > b.priority; };
+    SearchOpenList<Node> list;
+    std::vector<Node> heap;
+    auto comesBefore = [](const Node& a, const Node& b) { return a.priority > b.priority; };
     int id = 0;
     std::int32_t last = INT32_MIN;
     for (int step = 0; step < 5000; ++step) {
         if (heap.empty() || random() % 3 != 0) {
-            const HeapNode node{static_cast<std::int32_t>(random() % 20), id++};
+            Node node{};
+            node.priority = static_cast<std::int32_t>(random() % 20);
+            node.id = id++;
+            if constexpr (requires { node.spare; })
+                node.spare = -3 * node.id;
             list.Push(node);
             heap.push_back(node);
             std::push_heap(heap.begin(), heap.end(), comesBefore);
             last = INT32_MIN;
         } else {
-            const HeapNode popped = list.Pop();
+            const Node popped = list.Pop();
             EXPECT_GE(popped.priority, last);
             last = popped.priority;
 #if defined(__GLIBCXX__)
@@ -653,10 +666,26 @@ TEST(SearchOpenListTest, PopsInPriorityOrderAndEqualNodesInTheHeapsOrder)
             // library implements them, down to which of equal nodes comes out.
             std::pop_heap(heap.begin(), heap.end(), comesBefore);
             EXPECT_EQ(popped.id, heap.back().id) << step;
+            EXPECT_EQ(popped.priority, heap.back().priority) << step;
+            if constexpr (requires { popped.spare; }) {
+                EXPECT_EQ(popped.spare, -3 * popped.id) << step;
+            }
 #endif
             heap.pop_back();
         }
         ASSERT_EQ(list.GetSize(), heap.size());
+    }
+}
+
+TEST(SearchOpenListTest, PopsInPriorityOrderAndEqualNodesInTheHeapsOrder)
+{
+    {
+        SCOPED_TRACE("priority first");
+        ExpectHeapOrder<HeapNode>();
+    }
+    {
+        SCOPED_TRACE("priority last");
+        ExpectHeapOrder<HeapNodePriorityLast>();
     }
 }
 

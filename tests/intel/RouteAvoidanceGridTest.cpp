@@ -144,4 +144,88 @@ TEST(RouteAvoidanceGridTest, EveryCellTakesTheLargestShareOfAnyDisc)
             }
     }
 }
+// A reader keeping figures worked out from the values learns from the boxes
+// where they may have changed: each call that changed a cell adds the box of
+// exactly the cells it changed, found here by comparing the whole grid
+// before and after; a call that changed nothing adds none.
+TEST(RouteAvoidanceGridTest, EachChangeAddsTheBoxOfTheCellsItChanged)
+{
+    RouteAvoidanceGrid grid(kAvoidColumns, kAvoidRows, kAvoidCell);
+    EXPECT_TRUE(grid.GetChangedBoxes().empty());
+    const auto valuesOf = [&grid] {
+        std::vector<std::int32_t> values;
+        for (std::int32_t row = 0; row < kAvoidRows; ++row)
+            for (std::int32_t column = 0; column < kAvoidColumns; ++column)
+                values.push_back(grid.GetValue(column, row));
+        return values;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Point> points;
+        std::int32_t radius;
+        std::int32_t strength;
+        // A cell set by hand instead, when points is empty.
+        Point setCell;
+        std::int32_t setValue;
+    } steps[] = {
+        {"a first disc", {CellCentre(10, 10)}, 400, 90, {}, 0},
+        {"a weaker disc over it changes nothing", {CellCentre(10, 10)}, 200, 30, {}, 0},
+        {"a wider disc raises only its rim and the cells where it is stronger",
+         {CellCentre(11, 10)},
+         700,
+         60,
+         {},
+         0},
+        {"a route of discs cut off by the top border", {CellCentre(25, 0), CellCentre(28, 1)}, 500, 100, {}, 0},
+        {"a route running up the grid, its last disc above its first",
+         {CellCentre(3, 16), CellCentre(5, 4)},
+         300,
+         70,
+         {},
+         0},
+        {"a cell set to what it holds changes nothing", {}, 0, 0, {0, 19}, 0},
+        {"a cell lowered by hand", {}, 0, 0, {10, 10}, 5},
+    };
+    std::uint64_t generation = grid.GetGeneration();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::vector<std::int32_t> before = valuesOf();
+        const std::size_t boxes = grid.GetChangedBoxes().size();
+        if (step.points.empty())
+            grid.SetValue(step.setCell.x, step.setCell.y, step.setValue);
+        else
+            grid.AddRoute(step.points, step.radius, step.strength);
+        const std::vector<std::int32_t> after = valuesOf();
+        RouteAvoidanceGrid::ChangedBox expected{kAvoidColumns, kAvoidRows, -1, -1};
+        for (std::int32_t row = 0; row < kAvoidRows; ++row)
+            for (std::int32_t column = 0; column < kAvoidColumns; ++column) {
+                const auto index = static_cast<std::size_t>(row * kAvoidColumns + column);
+                if (before[index] == after[index])
+                    continue;
+                expected.firstColumn = std::min(expected.firstColumn, column);
+                expected.firstRow = std::min(expected.firstRow, row);
+                expected.lastColumn = std::max(expected.lastColumn, column);
+                expected.lastRow = std::max(expected.lastRow, row);
+            }
+        EXPECT_EQ(grid.GetGeneration(), generation);
+        if (expected.lastRow < 0) {
+            EXPECT_EQ(grid.GetChangedBoxes().size(), boxes);
+            continue;
+        }
+        ASSERT_EQ(grid.GetChangedBoxes().size(), boxes + 1);
+        const RouteAvoidanceGrid::ChangedBox& added = grid.GetChangedBoxes().back();
+        EXPECT_EQ(added.firstColumn, expected.firstColumn);
+        EXPECT_EQ(added.firstRow, expected.firstRow);
+        EXPECT_EQ(added.lastColumn, expected.lastColumn);
+        EXPECT_EQ(added.lastRow, expected.lastRow);
+    }
+    // A clear begins a new generation, one no other grid has either.
+    grid.Clear();
+    EXPECT_NE(grid.GetGeneration(), generation);
+    EXPECT_TRUE(grid.GetChangedBoxes().empty());
+    const RouteAvoidanceGrid another(kAvoidColumns, kAvoidRows, kAvoidCell);
+    EXPECT_NE(another.GetGeneration(), grid.GetGeneration());
+    EXPECT_NE(another.GetGeneration(), generation);
+}
 } // namespace
