@@ -32,6 +32,9 @@
 #include "shell/StartupWindow.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameStateRecorder.h"
+#include "map/Map.h"
+#include "mapview/Win32MapView.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenPodDatabase.h"
 
 #include <algorithm>
@@ -170,6 +173,22 @@ TEST_F(GameFlowTest, ASavedGameLoadsFromTheStartScreenWhereItWasSaved)
     EXPECT_EQ(static_cast<Win32GameDocument*>(document)->GetTitle(), "Mine.tvg");
     // The player's file is not the one the game writes into.
     EXPECT_NE(document->GetScenarioDatabase().GetPath(), saved.string());
+    // The game saved away from the content is drawn on its ground: the map
+    // keeps its art folder, and no tile cache lies beside the saved file.
+    Win32MapView* view = m_control->GetGameWindow()->GetMapView();
+    ASSERT_NE(view, nullptr);
+    ScenScenario* scenario = document->GetScenario();
+    ASSERT_TRUE(scenario != nullptr && scenario->GetMap() != nullptr);
+    const FPSize<std::int32_t> size = scenario->GetMap()->GetSize();
+    view->ZoomToCentreOn(2, FPPoint<std::int32_t>(size.cx / 2, size.cy / 2));
+    view->Invalidate();
+    const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    std::int64_t black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += qGray(picture.pixel(x, y)) < 16 ? 1 : 0;
+    EXPECT_LT(black * 4, static_cast<std::int64_t>(picture.width()) * picture.height()) << black;
     LeaveGame(*m_control);
 }
 

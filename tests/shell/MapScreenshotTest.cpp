@@ -350,16 +350,24 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
 namespace
 {
 // A content root in the folder whose sample scenario gives its sides no
-// tasks of their own, the other content shared with the built one: every
-// headquarters then holds where the scenario puts it, in a standing mission.
+// tasks of their own, the other content copied from or linked to the built
+// one: every headquarters then holds where the scenario puts it, in a
+// standing mission.
 std::filesystem::path MapShotContentWithoutSideTasks(const std::filesystem::path& folder)
 {
     const std::filesystem::path built = TARVEX_TEST_CONTENT_ROOT;
     const std::filesystem::path root = folder / "standing-content";
     std::filesystem::create_directories(root / "Scenarios");
-    for (const auto& entry : std::filesystem::directory_iterator(built))
-        if (entry.path().filename() != "Scenarios")
-            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
+    // The map's ground art is looked up inside the content root, and a link
+    // that leads out of the root is refused: the graphics are copied, the
+    // other folders are opened through links.
+    for (const auto& entry : std::filesystem::directory_iterator(built)) {
+        const std::filesystem::path name = entry.path().filename();
+        if (name == "Graphics")
+            std::filesystem::copy(entry.path(), root / name, std::filesystem::copy_options::recursive);
+        else if (name != "Scenarios")
+            std::filesystem::create_directory_symlink(entry.path(), root / name);
+    }
     for (const char* name : {"Sample.tvs", "Sample.bmp"})
         std::filesystem::copy_file(built / "Scenarios" / name, root / "Scenarios" / name);
     GameDocument document;
