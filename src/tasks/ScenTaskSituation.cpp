@@ -35,10 +35,8 @@ constexpr CPodFloat kTiredFatigue = CPodFloat::FromRaw(2867);        // 0.7
 constexpr CPodFloat kSituationLowFuel = CPodFloat::FromRaw(410);              // 0.1
 // A hit this recent still has the force reacting.
 constexpr std::int32_t kReactingMinutes = 10;
-// The strength a force sees with no enemy known near it.
-constexpr std::int32_t kUnopposedStrength = 10;
-// Cells around the force's own that its strength estimates take in.
-constexpr std::int32_t kStrengthRadiusCells = 3;
+// The most the enemy can outmatch a group by, as the withdraw check weighs it.
+constexpr std::int32_t kOutmatched = 10;
 // A hit this recent still counts for the reaction rolls.
 constexpr std::int32_t kRollActivityMinutes = 5;
 constexpr CPodFloat kHighCasualtyShare = CPodFloat::FromRaw(41); // 0.01
@@ -100,14 +98,13 @@ bool IsReactingAt(const ScenRealForce& force, FPDateTime now)
     return latest != FPZeroDateTime && !(latest + FPDuration::FromMinutes(kReactingMinutes) < now);
 }
 
-// own / enemy, kUnopposedStrength without enemy, never above it.
-CPodFloat StrengthRatio(std::int32_t own, std::int32_t enemy)
+// Odds of own over enemy turned round: enemy over own, never above
+// kOutmatched (odds of a tenth or worse, none at all among them).
+CPodFloat EnemyOverOwn(CPodFloat odds)
 {
-    if (enemy <= 0)
-        return CPodFloat(kUnopposedStrength);
-    if (own >= enemy * kUnopposedStrength)
-        return CPodFloat(kUnopposedStrength);
-    return CPodFloat::FromRatio(own, enemy);
+    if (odds <= CPodFloat::FromRatio(1, kOutmatched))
+        return CPodFloat(kOutmatched);
+    return CPodFloat(1) / odds;
 }
 } // namespace
 
@@ -128,7 +125,6 @@ void ScenTaskSituation::Reset()
     subUnitCount = haltedCount = bunkeringDownCount = reorganisingCount = restingCount = refuellingCount = 0;
     disorganisedCount = tiredCount = lowFuelCount = retreatingCount = routingCount = withdrawingCount = 0;
     drive = CPodFloat();
-    strengthEstimates.fill(CPodFloat(1));
     enemyStrengthEstimates.fill(CPodFloat(1));
     distress = CPodFloat();
     unitReacting = groupReacting = unitRecentLosses = groupRecentLosses = false;
@@ -169,7 +165,7 @@ bool ScenTaskSituation::IsForceShaken(const ScenRealForce& force, FPDateTime now
 
 CPodFloat ScenTaskSituation::GetLargerStrengthEstimate() const noexcept
 {
-    return std::max(strengthEstimates[0], strengthEstimates[1]);
+    return std::max(strengthRatio, secondStrengthRatio);
 }
 
 CPodFloat ScenTaskSituation::GetLargerEnemyStrengthEstimate() const noexcept
@@ -242,22 +238,6 @@ void ScenTaskSituation::JudgeStrengthAndPressure()
                        : CPodFloat();
     }
 
-    if (const ScenSideIntel* intel = force->GetSideIntel(); intel != nullptr && force->IsOnMap()) {
-        const GridLoc cell(force->GetLocation());
-        const std::int32_t ownMen = intel->GetLayerSumNear(cell, ScenSideIntel::kOwnPersonnelLayer, kStrengthRadiusCells);
-        const std::int32_t enemyMen =
-            intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyPersonnelLayer, kStrengthRadiusCells);
-        const std::int32_t ownFire =
-            intel->GetLayerSumNear(cell, ScenSideIntel::kOwnAntiPersonnelLayer, kStrengthRadiusCells);
-        const std::int32_t enemyFire =
-            intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyAntiPersonnelLayer, kStrengthRadiusCells);
-        strengthEstimates[0] = StrengthRatio(ownMen, enemyMen);
-        strengthEstimates[1] = StrengthRatio(ownFire, enemyFire);
-        // The same two the other way round, for the check that weighs how
-        // far the enemy outmatches the group.
-        enemyStrengthEstimates[0] = enemyMen > 0 ? StrengthRatio(enemyMen, ownMen) : CPodFloat();
-        enemyStrengthEstimates[1] = enemyFire > 0 ? StrengthRatio(enemyFire, ownFire) : CPodFloat();
-    }
     belowStrength = TaskDoctrine::IsBelowStrengthFloor(*task, CPodFloat());
 }
 
@@ -438,6 +418,11 @@ void ScenTaskSituation::JudgeOdds()
     localStrengthRatio =
         EstimateCombatStrength(nearbyValues != nullptr ? *nearbyValues : main, counts, CPodFloat(1), CPodFloat(1)) *
         k;
+    // How far the enemy outmatches the group: the odds turned round; not at
+    // all with no enemy known around the task.
+    const bool enemyKnown = !(counts == ScenStrengthCounts{});
+    enemyStrengthEstimates[0] = enemyKnown ? EnemyOverOwn(strengthRatio) : CPodFloat();
+    enemyStrengthEstimates[1] = enemyKnown ? EnemyOverOwn(secondStrengthRatio) : CPodFloat();
 }
 
 void ScenTaskSituation::Refresh()

@@ -140,12 +140,9 @@ public:
     std::int32_t withdrawingCount = 0;
     // How hard the force presses on, 0..1: its own aggression.
     CPodFloat drive;
-    // The force's own strength over the enemy's it knows of near it, by men
-    // and by anti-personnel fire; 10 with no enemy known there.
-    std::array<CPodFloat, 2> strengthEstimates{};
-    // The enemy's strength over the group's own, by men and by fire: what
-    // the withdraw-under-pressure check weighs; 0 with no enemy known
-    // there, at most 10.
+    // The enemy's strength over the group's own: the two odds above turned
+    // round, what the withdraw-under-pressure check weighs; 0 with no enemy
+    // known around the task, at most 10.
     std::array<CPodFloat, 2> enemyStrengthEstimates{};
     // 0..1: the share of the sub-units halted, bunkering down, retreating,
     // routing or withdrawing (the force itself when it has none).
@@ -162,7 +159,10 @@ public:
     bool belowStrength = false;
 
     CPodFloat GetAggression() const noexcept { return drive; }
-    const std::array<CPodFloat, 2>& GetStrengthEstimates() const noexcept { return strengthEstimates; }
+    // The abandon checks' two readings of the odds are the task's own, own
+    // strength over the enemy around the task by both estimators: a unit
+    // weighs falling back by the same odds its headquarters planned with.
+    std::array<CPodFloat, 2> GetStrengthEstimates() const noexcept { return {strengthRatio, secondStrengthRatio}; }
     CPodFloat GetLargerStrengthEstimate() const noexcept;
     CPodFloat GetLargerEnemyStrengthEstimate() const noexcept;
     bool IsUnitReacting() const noexcept { return unitReacting; }

@@ -40,12 +40,13 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // Whether a unit breaks apart or routs by the evening is a matter of the
 // day's draws: across the first twelve seeds the attackers lose between 60
 // and 250 men, the defenders, moving up to the river and the ridge under
-// their headquarters' plans, lose a unit at seven of them, and only at seeds
-// 9 and 10 does each side have a unit broken apart with a rout on the field.
+// their headquarters' plans, lose a unit at eight of them, and only at seeds
+// 5, 10 and 12 does each side have a unit broken apart with a rout on the
+// field.
 // This seed's day holds the whole story on both sides; when the rules change
 // what the draws decide, the story is looked for again among the first
 // seeds.
-constexpr std::int32_t kStorySeed = 9;
+constexpr std::int32_t kStorySeed = 10;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {

@@ -236,11 +236,11 @@ TEST_F(HeadlessComputerReactionTest, AnOutnumberedBattalionPullsItsCompaniesBack
     GTEST_SKIP() << "the companies give ground by their own retreat under fire, and their staffs send them back onto "
                     "the ford once they have reorganised. No headquarters plans a withdrawal of its own: a Withdraw or "
                     "a Delay is planned only when one is ordered, and what pulls a position back by itself is a unit's "
-                    "fall-back check (outmatched, shaken and giving ground), which never sees the odds here: a "
-                    "company is reassessed two hours apart (its command cycle), its one look during the fight falls "
-                    "while it reorganises, and the odds the check weighs are the men and fire of each side within "
-                    "three cells of the unit, which read 10 (no enemy) for holders under fire from 600 m and for the "
-                    "battalion's headquarters on its way to the ford, not the task's odds against the enemy around it";
+                    "fall-back check (outmatched by its task's odds, shaken and giving ground) or its headquarters "
+                    "giving the defence up when a company abandons it. Neither comes: a company is reassessed about "
+                    "two hours apart (its command cycle), and its looks fall before the attackers are seen and after "
+                    "its retreat, while it reorganises at odds of 2.5; the battalion's headquarters, moving up with "
+                    "the short reach of a move, first sees the enemy near the ford at odds of 1.1, not below even";
     EXPECT_GT(summary.live.sides[kReactionComputer].plans.withdrawals, 0);
 }
 } // namespace

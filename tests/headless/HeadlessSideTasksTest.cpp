@@ -36,10 +36,10 @@ namespace
 {
 const std::filesystem::path kSideTasksSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kSideTasksComputer = 1;
-// Six and a half hours in, an order of a headquarters is on its way down
-// the computer side's chain; at six hours none is.
-constexpr std::int32_t kSideTasksSaveMinute = 6 * 60 + 30;
-constexpr std::int32_t kSideTasksGameMinutes = 7 * 60;
+// Four minutes short of seven hours in, orders of a headquarters are on
+// their way down the computer side's chain; at six hours none is.
+constexpr std::int32_t kSideTasksSaveMinute = 6 * 60 + 56;
+constexpr std::int32_t kSideTasksGameMinutes = 7 * 60 + 20;
 
 // What one pass saw of the computer side's command.
 struct SideTasksStory

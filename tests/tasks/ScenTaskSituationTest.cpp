@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace
@@ -223,5 +226,42 @@ TEST_F(ScenTaskSituationTest, KnownEnemyAroundTheTaskLowersItsOdds)
         intel.SetLayerValue(layer, GridLoc(FPPoint<std::int32_t>(4300, 4000)), 5000);
     ASSERT_FALSE(task->GetEnemySuperGrids(false).cells.empty());
     EXPECT_LT(task->GetSituation(false).strengthRatio, CPodFloat(1));
+}
+
+TEST_F(ScenTaskSituationTest, TheAbandonChecksWeighTheTasksOwnOddsAgainstTheEnemyAroundIt)
+{
+    head->SetLocation({4000, 4000});
+    ScenSideIntel& intel = world.side->GetSideIntel();
+    intel.Resize(80, 80);
+    task = AddCurrentTask(world, *head, TaskType::kDefend, 600);
+    {
+        // No enemy known: the odds are the best there are, and the enemy
+        // outmatches the group by little.
+        ScenTaskSituation& situation = task->GetSituation(false);
+        EXPECT_GT(situation.GetLargerStrengthEstimate(), CPodFloat(1));
+        EXPECT_LT(situation.GetLargerEnemyStrengthEstimate(), CPodFloat(1));
+    }
+
+    // A strong enemy 600 m off, beyond the cells next to the force but well
+    // within its reach, firing on it.
+    world.scenario->SetCurrentTime(Now() + FPDuration::FromMinutes(1));
+    for (const std::int32_t layer : {ScenSideIntel::kKnownEnemyLayer, ScenSideIntel::kEnemyPersonnelLayer,
+                                     ScenSideIntel::kEnemyAntiPersonnelLayer})
+        intel.SetLayerValue(layer, GridLoc(FPPoint<std::int32_t>(4600, 4000)), 5000);
+    const ScenTaskSituation& situation = task->GetSituation(false);
+    ASSERT_FALSE(task->GetEnemySuperGrids(false).cells.empty());
+    const std::array<CPodFloat, 2> estimates = situation.GetStrengthEstimates();
+    EXPECT_EQ(estimates[0], situation.strengthRatio);
+    EXPECT_EQ(estimates[1], situation.secondStrengthRatio);
+    EXPECT_EQ(situation.GetLargerStrengthEstimate(), std::max(situation.strengthRatio, situation.secondStrengthRatio));
+    EXPECT_LT(situation.GetLargerStrengthEstimate(), CPodFloat(1)) << "outmatched by the enemy around the task";
+    // The withdraw check's reading is the same odds turned round.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(situation.enemyStrengthEstimates[i], CPodFloat(1));
+        EXPECT_LE(situation.enemyStrengthEstimates[i], CPodFloat(10));
+        if (estimates[i] > CPodFloat(0.1))
+            EXPECT_NEAR((situation.enemyStrengthEstimates[i] * estimates[i]).ToDouble(), 1.0, 0.01);
+    }
 }
 } // namespace

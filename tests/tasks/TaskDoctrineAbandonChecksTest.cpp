@@ -134,7 +134,8 @@ protected:
         values.estabPersonnel = 1000;
         values.personnel = (1000 + floor) / 2;
         ScenTaskSituation& situation = Situation(*own);
-        situation.strengthEstimates = {odds, CPodFloat()};
+        situation.strengthRatio = odds;
+        situation.secondStrengthRatio = CPodFloat();
         situation.drive = CPodFloat(0.5);
         return own;
     }
@@ -399,7 +400,8 @@ TEST_F(TaskDoctrineFallBackTest, AHumanPlayedUnitNeverFallsBackAndAUnitOutOfTrou
     // Every trouble at once: artillery under fire, outmatched and routing.
     unit->SetRoutStatus(kScenRoutRetreating);
     ScenTaskSituation& situation = Situation(*task);
-    situation.strengthEstimates = {CPodFloat(0), CPodFloat()};
+    situation.strengthRatio = CPodFloat(0);
+    situation.secondStrengthRatio = CPodFloat();
     situation.unitReacting = situation.unitRecentLosses = true;
     situation.groupReacting = situation.groupRecentLosses = true;
     MakeHumanPlayed(*unit);
@@ -412,7 +414,9 @@ TEST_F(TaskDoctrineFallBackTest, AHumanPlayedUnitNeverFallsBackAndAUnitOutOfTrou
     EXPECT_EQ(Random(), next) << "nothing was drawn";
 
     ScenTask* calm = NewTask(NewUnit(), TaskType::kMove);
-    Situation(*calm).strengthEstimates = {CPodFloat(1), CPodFloat(1)};
+    ScenTaskSituation& calmOdds = Situation(*calm);
+    calmOdds.strengthRatio = CPodFloat(1);
+    calmOdds.secondStrengthRatio = CPodFloat(1);
     SeedRandom(3);
     EXPECT_EQ(TaskDoctrine::CheckFallBack(*calm, out), 0);
     EXPECT_EQ(Random(), next) << "nothing was drawn";
@@ -427,7 +431,8 @@ TEST_F(TaskDoctrineFallBackTest, AShakenOutmatchedUnitGivingGroundFallsBackAndHo
     ScenForceGroupValues& values = *task->GetForceGroupValues(false);
     values.estabPersonnel = 1000;
     values.personnel = 100;
-    situation.strengthEstimates = {CPodFloat(0), CPodFloat()};
+    situation.strengthRatio = CPodFloat(0);
+    situation.secondStrengthRatio = CPodFloat();
     situation.unitReacting = situation.unitRecentLosses = true;
     std::int32_t out = 5;
     // At odds of nothing to them, even the largest draw falls back.
@@ -458,7 +463,8 @@ TEST_F(TaskDoctrineFallBackTest, BunkeringDownNeedsMoreThanTwoRecentCasualtiesAn
         GivePlan(*own, TaskType::kMove);
         force->AddRecentLosses(c.casualties);
         ScenTaskSituation& situation = Situation(*own);
-        situation.strengthEstimates = {c.strength, CPodFloat()};
+        situation.strengthRatio = c.strength;
+        situation.secondStrengthRatio = CPodFloat();
         situation.unitReacting = situation.unitRecentLosses = true;
         situation.drive = CPodFloat(0.5);
         std::int32_t out = 0;
