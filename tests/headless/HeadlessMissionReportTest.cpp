@@ -7,12 +7,13 @@
 // sample battle itself ends no mission of the player's before the game does.
 // The replay sees the same.
 //
-// A mission that fails while its order stands is told once: F Company,
-// shaken before the start and put down 150 m from the three grenadier
-// companies holding the ford, routs under their fire before its attack order
-// reaches it; its staff gives the attack up and falls back, the replan at the
-// fall-back's end brings the mission back on the order that still stands and
-// fails it again, and the player hears of it once.
+// A mission that fails while its order stands is told once each time it
+// fails: F Company, shaken before the start and put down 150 m from the
+// three grenadier companies holding the ford, routs under their fire before
+// its attack order reaches it; its staff gives the attack up and falls back,
+// the replan at the fall-back's end brings the mission back on the order that
+// still stands and fails it again, and the player hears of each failure once,
+// never twice in the replan that failed it.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -171,7 +172,7 @@ TEST_F(HeadlessMissionReportTest, APlayersMarchClosedByNewOrdersIsReportedComple
     EXPECT_EQ(story.reports, expected);
 }
 
-TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsReportedOnce)
+TEST_F(HeadlessMissionReportTest, AMissionFailingAgainOnItsStandingOrderIsReportedOnceEachTimeItFails)
 {
     // The grenadiers stand where the test puts them: no mission of theirs
     // takes them off the ford.
@@ -207,10 +208,14 @@ TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsRe
 
     const std::vector<MissionReportSeen>& reports = passes[0].reports;
     const std::string routed = "Sir, 'F Company' has abandoned its Attack mission - subject routed!";
-    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
-                            [&routed](const MissionReportSeen& seen) { return seen.text == routed; }),
-              1)
-        << testing::PrintToString(reports);
+    // Given up as the order comes, taken back up on it after the fall-back
+    // and given up again: two failures, each told in a minute of its own.
+    std::vector<std::int32_t> told;
+    for (const MissionReportSeen& seen : reports)
+        if (seen.text == routed)
+            told.push_back(seen.minute);
+    ASSERT_EQ(told.size(), 2U) << testing::PrintToString(reports);
+    EXPECT_LT(told[0], told[1]);
     // No unit hears twice in one minute of the same mission's end.
     for (std::size_t i = 0; i < reports.size(); ++i)
         for (std::size_t j = i + 1; j < reports.size(); ++j)
