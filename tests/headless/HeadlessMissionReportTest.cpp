@@ -7,13 +7,17 @@
 // sample battle itself ends no mission of the player's before the game does.
 // The replay sees the same.
 //
-// A mission that fails while its order stands is told once: under seed 8 F
-// Company's attack breaks in a rout, its staff gives the mission up, the
-// replan brings it back on the order that still stands and fails it again,
-// and the player hears of it once.
+// A mission that fails while its order stands is told once each time it
+// fails: F Company, shaken before the start and put down 150 m from the
+// three grenadier companies holding the ford, routs under their fire before
+// its attack order reaches it; its staff gives the attack up and falls back,
+// the replan at the fall-back's end brings the mission back on the order that
+// still stands and fails it again, and the player hears of each failure once,
+// never twice in the replan that failed it.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "events/ScenReport.h"
 #include "events/ScenReportList.h"
@@ -42,10 +46,14 @@ constexpr const char* kMissionReportArrives = "G Company";
 constexpr const char* kMissionReportOnItsWay = "H Company";
 constexpr std::int32_t kMissionReportNewOrdersMinute = 90;
 constexpr std::int32_t kMissionReportGameMinutes = 150;
-// The battle under both sides' plans with the seed under which F Company's
-// attack routs, six and a half hours in; a few minutes more see the report.
-constexpr std::int32_t kMissionReportRoutSeed = 8;
-constexpr std::int32_t kMissionReportRoutGameMinutes = 400;
+// F Company with its morale at the broken level, within the fire of the
+// grenadiers on the ford's far end. Its staff gives the attack up a quarter
+// of an hour in and takes it up again an hour in; a few minutes more see
+// whether the player heard of it twice.
+constexpr const char* kMissionReportRouts = "F Company";
+constexpr FPPoint<std::int32_t> kMissionReportRoutStart(5350, 6300);
+constexpr FPPoint<std::int32_t> kMissionReportRoutHeld(5500, 6300);
+constexpr std::int32_t kMissionReportRoutGameMinutes = 75;
 
 // One report as the player got it: its text, category and game minute.
 struct MissionReportSeen
@@ -164,13 +172,24 @@ TEST_F(HeadlessMissionReportTest, APlayersMarchClosedByNewOrdersIsReportedComple
     EXPECT_EQ(story.reports, expected);
 }
 
-TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsReportedOnce)
+TEST_F(HeadlessMissionReportTest, AMissionFailingAgainOnItsStandingOrderIsReportedOnceEachTimeItFails)
 {
-    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
-    settings.seed = kMissionReportRoutSeed;
+    // The grenadiers stand where the test puts them: no mission of theirs
+    // takes them off the ford.
+    settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
+    ASSERT_FALSE(settings.scenario.empty());
     settings.minutes = kMissionReportRoutGameMinutes;
-    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
-    settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    settings.beforeStart = [](GameDocument& document) {
+        CPodDatabase& database = document.GetScenarioDatabase();
+        HeadlessPlaceUnits(database, {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company"},
+                           kMissionReportRoutHeld, {0, 200});
+        HeadlessPlaceUnits(database, {kMissionReportRouts}, kMissionReportRoutStart, {0, 0});
+        ScenRealForce* shaken = HeadlessSampleFindUnit(database, kMissionReportRouts);
+        ASSERT_NE(shaken, nullptr);
+        shaken->SetMorale(CPodFloat(0.1));
+    };
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "F Company", "task": "Attack", "waypoints": [[5500, 6500]]}]})", "rout.json");
     std::vector<MissionReportStory> passes;
     std::int32_t previous = -1;
     settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
@@ -189,10 +208,14 @@ TEST_F(HeadlessMissionReportTest, AMissionFailingAgainInTheReplanThatEndedItIsRe
 
     const std::vector<MissionReportSeen>& reports = passes[0].reports;
     const std::string routed = "Sir, 'F Company' has abandoned its Attack mission - subject routed!";
-    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
-                            [&routed](const MissionReportSeen& seen) { return seen.text == routed; }),
-              1)
-        << testing::PrintToString(reports);
+    // Given up as the order comes, taken back up on it after the fall-back
+    // and given up again: two failures, each told in a minute of its own.
+    std::vector<std::int32_t> told;
+    for (const MissionReportSeen& seen : reports)
+        if (seen.text == routed)
+            told.push_back(seen.minute);
+    ASSERT_EQ(told.size(), 2U) << testing::PrintToString(reports);
+    EXPECT_LT(told[0], told[1]);
     // No unit hears twice in one minute of the same mission's end.
     for (std::size_t i = 0; i < reports.size(); ++i)
         for (std::size_t j = i + 1; j < reports.size(); ++j)
