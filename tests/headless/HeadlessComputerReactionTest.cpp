@@ -171,26 +171,35 @@ TEST_F(HeadlessComputerReactionTest, AnOutnumberedBattalionPullsItsCompaniesBack
     settings.beforeStart = [](GameDocument& document) {
         CPodDatabase& database = document.GetScenarioDatabase();
         // Seven companies of the attackers at the ford's near end against
-        // the battalion's three on its far end, one of them broken.
+        // the battalion's three on its far end, one of them broken, and the
+        // rest of the regiment drawn off to the north-east corner, well out
+        // of reach: the battalion's odds are its own, not the regiment's.
         HeadlessPlaceUnits(database, {"A Company", "B Company", "C Company", "E Company", "F Company"},
                            {4900, 6100}, {0, 200});
         HeadlessPlaceUnits(database, {"1st Tank Company", "2nd Tank Company"}, {4700, 6300}, {0, 200});
         HeadlessPlaceUnits(database, {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company"},
                            {5500, 6300}, {0, 200});
+        HeadlessPlaceUnits(database,
+                           {"I Battalion HQ", "1 Grenadier Company", "2 Grenadier Company", "3 Grenadier Company",
+                            "4 Heavy Weapons Company", "1 Armour Company", "2 Armour Company", "3 Armour Company",
+                            "1 Anti-Tank Company", "2 Anti-Tank Company", "1 Gun Battery", "2 Gun Battery"},
+                           {9000, 300}, {0, 150});
         ScenRealForce* broken = HeadlessSampleFindUnit(database, "7 Grenadier Company");
         ASSERT_NE(broken, nullptr);
         broken->SetPersonnel(broken->GetPersonnel() / 5);
         broken->SetMorale(CPodFloat(0.1));
     };
+    // The attack goes in once the battalion has taken the ford up, so that
+    // the companies' next looks fall while they are beaten back.
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
-            {"unit": "A Company", "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "B Company", "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "C Company", "task": "Attack", "waypoints": [[5500, 6700]]},
-            {"unit": "E Company", "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "F Company", "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "1st Tank Company", "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "2nd Tank Company", "task": "Attack", "waypoints": [[5500, 6700]]}]})",
+            {"unit": "A Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "B Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "C Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]},
+            {"unit": "E Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "F Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "1st Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "2nd Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
         "ford.json");
     const char* const holders[] = {"5 Grenadier Company", "6 Grenadier Company"};
     struct Pass
@@ -233,14 +242,14 @@ TEST_F(HeadlessComputerReactionTest, AnOutnumberedBattalionPullsItsCompaniesBack
     }
 
     ASSERT_EQ(summary.live.sides.size(), 2U);
-    GTEST_SKIP() << "the companies give ground by their own retreat under fire, and their staffs send them back onto "
-                    "the ford once they have reorganised. No headquarters plans a withdrawal of its own: a Withdraw or "
-                    "a Delay is planned only when one is ordered, and what pulls a position back by itself is a unit's "
-                    "fall-back check (outmatched by its task's odds, shaken and giving ground) or its headquarters "
-                    "giving the defence up when a company abandons it. Neither comes: a company is reassessed about "
-                    "two hours apart (its command cycle), and its looks fall before the attackers are seen and after "
-                    "its retreat, while it reorganises at odds of 2.5; the battalion's headquarters, moving up with "
-                    "the short reach of a move, first sees the enemy near the ford at odds of 1.1, not below even";
+    GTEST_SKIP() << "the companies give ground by their own retreat under fire, and one falls back by itself: "
+                    "beaten back, shaken and outmatched at its look, it gives its defence up and defends where it "
+                    "stands. No headquarters plans a withdrawal of its own: a Withdraw or a Delay is planned only "
+                    "when one is ordered, and the battalion's staff never gives the ford up. No word of the defence the "
+                    "company gave up reaches the battalion's headquarters as a mission given up, and the battalion's "
+                    "own defence of the ford is the regiment's order to the letter "
+                    "(the same task at the same place), which its staff keeps without weighing the odds. So the staff "
+                    "sends the companies back onto the ford once they have reorganised";
     EXPECT_GT(summary.live.sides[kReactionComputer].plans.withdrawals, 0);
 }
 } // namespace
