@@ -570,6 +570,11 @@ public:
 struct KeptPictureScratch {
     QImage image;
     bool clear = false;
+    // The most runs and pixels a picture has held: a new picture's lists
+    // take that room at once, where grown run by run they would ask for
+    // memory again and again as a screenful of rings is read.
+    std::size_t mostRuns = 0;
+    std::size_t mostPixels = 0;
 };
 
 KeptPictureScratch& GetKeptPictureScratch()
@@ -666,10 +671,10 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
 // the pixels kept are cleared in the image as they are read, which leaves
 // it wholly clear when nothing was drawn outside the tiles marked.
 bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marked, int size,
-                           Win32KeptPicture& picture)
+                           std::vector<Win32KeptPicture::Run>& runs, std::vector<QRgb>& pixels)
 {
-    picture.runs.clear();
-    picture.pixels.clear();
+    runs.clear();
+    pixels.clear();
     const int width = image.width();
     const int height = image.height();
     const int columns = (width + size - 1) / size;
@@ -710,18 +715,18 @@ bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marke
                     const int first = x;
                     while (x < right && line[x] != 0) {
                         alpha &= line[x];
-                        picture.pixels.push_back(line[x]);
+                        pixels.push_back(line[x]);
                         line[x++] = 0;
                     }
-                    picture.runs.push_back({y, first, x - first});
+                    runs.push_back({y, first, x - first});
                 }
             }
         }
     }
     if (alpha == 0xFF000000u)
         return true;
-    picture.runs.clear();
-    picture.pixels.clear();
+    runs.clear();
+    pixels.clear();
     return false;
 }
 
@@ -755,8 +760,12 @@ void WriteOpaqueRuns(const Win32KeptPicture& picture, QImage& target)
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     const QRgb* from = picture.pixels.data();
-    for (const Win32KeptPicture::Run& run : picture.runs) {
-        QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
+    const std::vector<Win32KeptPicture::Run>& runs = picture.runs;
+    const auto place = [bits, stride](const Win32KeptPicture::Run& run) {
+        return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
+    };
+    for (const Win32KeptPicture::Run& run : runs) {
+        QRgb* to = place(run);
         // Most runs are a ring's or a line's side, a pixel or a few across:
         // a call to copy them would cost more than the copy, and a choice
         // by their length is mostly guessed wrong. Up to four pixels are
@@ -920,7 +929,12 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
             (*cover)(touched.tiles, touched.columns, touched.rows, kKeptTile);
         picture->unbounded = touched.all;
         if (!touched.all) {
-            picture->opaque = KeepOpaqueRunsInTiles(scratch.image, touched.tiles, kKeptTile, *picture);
+            picture->runs.reserve(scratch.mostRuns);
+            picture->pixels.reserve(scratch.mostPixels);
+            picture->opaque =
+                KeepOpaqueRunsInTiles(scratch.image, touched.tiles, kKeptTile, picture->runs, picture->pixels);
+            scratch.mostRuns = std::max(scratch.mostRuns, picture->runs.size());
+            scratch.mostPixels = std::max(scratch.mostPixels, picture->pixels.size());
         } else {
             const std::vector<QRect> pieces = FindShownPieces(scratch.image);
             picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
