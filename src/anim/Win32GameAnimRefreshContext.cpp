@@ -157,6 +157,17 @@ constexpr int32_t kOutlineCurve = 2;
 
 }  // namespace
 
+// Defined before the constructor, which makes the list of them.
+struct Win32GameAnimRefreshContext::PendingLabel
+{
+    QRect icon;
+    QString text;
+    QFont font;
+    QColor fill;
+    QColor outline;
+    bool selected;
+};
+
 Win32GameAnimRefreshContext::Win32GameAnimRefreshContext(QPainter* dc, QPoint origin, FPMapViewOptions* options)
     : GameAnimRefreshContext(options), m_dc(dc), m_origin(origin)
 {
@@ -405,16 +416,6 @@ QRect Win32GameAnimRefreshContext::PlaceNameLabel(const QRect& icon, const QSize
     return {};
 }
 
-struct Win32GameAnimRefreshContext::PendingLabel
-{
-    QRect icon;
-    QString text;
-    QFont font;
-    QColor fill;
-    QColor outline;
-    bool selected;
-};
-
 void Win32GameAnimRefreshContext::AddNameLabel(const QRect& icon, const QString& text, const QFont& font,
                                                const QColor& fill, const QColor& outline, bool selected)
 {
@@ -559,6 +560,8 @@ public:
     // straight through the painter): such a drawing, once changed, is drawn
     // directly until it shows the same twice.
     bool unbounded = false;
+    // Whether what it shows changed at the paint before this one.
+    bool changedLastPaint = false;
     std::vector<Run> runs;
     // The runs' pixels one after another, in the runs' order.
     std::vector<QRgb> pixels;
@@ -760,12 +763,8 @@ void WriteOpaqueRuns(const Win32KeptPicture& picture, QImage& target)
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
     const QRgb* from = picture.pixels.data();
-    const std::vector<Win32KeptPicture::Run>& runs = picture.runs;
-    const auto place = [bits, stride](const Win32KeptPicture::Run& run) {
-        return reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
-    };
-    for (const Win32KeptPicture::Run& run : runs) {
-        QRgb* to = place(run);
+    for (const Win32KeptPicture::Run& run : picture.runs) {
+        QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
         // Most runs are a ring's or a line's side, a pixel or a few across:
         // a call to copy them would cost more than the copy, and a choice
         // by their length is mostly guessed wrong. Up to four pixels are
@@ -862,8 +861,8 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
     const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
     // A smoothed drawing's edges are partly clear: it is never kept. One
     // drawn inside another's making is part of that one.
-    if (device == nullptr || m_touched != nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming ||
-        m_dc->testRenderHint(QPainter::Antialiasing)) {
+    if (device == nullptr || m_touched != nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate ||
+        m_transforming || m_dc->testRenderHint(QPainter::Antialiasing)) {
         draw(*this);
         return;
     }
@@ -874,12 +873,15 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
     full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
                              device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy())});
     // A drawing whose tiles are known is made at once: looking over those
-    // few costs less than drawing it twice. One that had the whole device
-    // looked over, and changes from one paint to the next (a selected unit
-    // on the move), is drawn directly: the picture is made at the second
-    // paint that shows the same, and drawn from then on.
+    // few costs less than drawing it twice. One that changes from one paint
+    // to the next (a selected unit on the move), or that had the whole
+    // device looked over, is drawn directly once changed: the picture is
+    // made at the second paint that shows the same, and drawn from then on.
     auto* picture = dynamic_cast<Win32KeptPicture*>(kept.get());
-    if (picture == nullptr || picture->signature != full) {
+    const bool changed = picture == nullptr || picture->signature != full;
+    if (picture != nullptr && !changed)
+        picture->changedLastPaint = false;
+    if (changed) {
         if (picture == nullptr) {
             kept = std::make_unique<Win32KeptPicture>();
             picture = static_cast<Win32KeptPicture*>(kept.get());
@@ -889,7 +891,9 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
         picture->opaque = false;
         picture->runs.clear();
         picture->pixels.clear();
-        if (picture->unbounded) {
+        const bool moving = picture->changedLastPaint;
+        picture->changedLastPaint = true;
+        if (picture->unbounded || moving) {
             draw(*this);
             return;
         }

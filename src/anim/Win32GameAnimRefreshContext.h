@@ -59,17 +59,18 @@ public:
     // The picture is made at the first paint that shows it (drawn once into
     // a clear image the size of the device), and only the tiles its drawing
     // touched are looked over. A drawing that reaches the painter other than
-    // through this context's operations has the whole device looked over:
-    // such a drawing, once it has changed, is drawn directly until a second
-    // paint in a row shows the same. One under a transform other than a
-    // shift, a smoothed one, one with partly clear pixels of its own, and
-    // any through a painter the runs cannot be written through (a clip, a
-    // device other than a plain image) are drawn directly.
+    // through this context's operations has the whole device looked over.
+    // Such a drawing once it has changed, and any drawing that changed at
+    // the paint before too (a selected unit on the move), is drawn directly
+    // until a second paint in a row shows the same. One under a transform
+    // other than a shift, a smoothed one, one with partly clear pixels of
+    // its own, and any through a painter the runs cannot be written through
+    // (a clip, a device other than a plain image) are drawn directly.
     void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
-    // Made at the first paint that shows them: the rings are drawn once,
-    // and only the tiles of the device each ring passes through are looked
-    // over for the pixels to keep.
+    // Made at the first paint that shows them (unless they changed at the
+    // paint before too): the rings are drawn once, and only the tiles of the
+    // device each ring passes through are looked over for the pixels to keep.
     void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
                        int width) override;
     // How many kept pictures have been drawn afresh in this program.

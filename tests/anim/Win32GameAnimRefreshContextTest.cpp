@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -154,7 +155,8 @@ TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNa
     context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
     context.AddNameLabel(icon.translated(4, 0), QStringLiteral("Baker, selected"), font, Qt::black, Qt::white, true);
     context.DrawNameLabels();
-    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    // A copy: the places are read again after the context is gone.
+    const std::vector<Win32GameAnimRefreshContext::NameLabel> placed = context.GetNameLabels();
     ASSERT_EQ(placed.size(), 2U);
     EXPECT_EQ(placed[0].text, "Baker, selected");
     EXPECT_EQ(placed[0].place.top(), icon.bottom() + 2) << "the selected name keeps its place under its icon";
@@ -570,11 +572,11 @@ TEST(Win32GameAnimRefreshContextTest, AKeptPictureIsDrawnAgainWhenWhatItShowsCha
 }
 
 // A drawing that changes at every paint shows what the direct drawing shows
-// at each: one drawn through the context's operations is made afresh at
-// each paint (only the tiles it touched looked over); one drawn straight
-// through the painter is made at its first paint and then, changing, drawn
-// directly; one under a rotation is never kept.
-TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintIsMadeAtEachOnlyWhereItsTilesAreKnown)
+// at each: it is made at its first paint and then, changing again, drawn
+// directly, whether drawn through the context's operations or straight
+// through the painter; one under a rotation is never kept. Once it stands
+// still, the second paint that shows the same makes it.
+TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintIsDrawnDirectlyAfterItsFirst)
 {
     struct Case {
         const char* name;
@@ -583,15 +585,16 @@ TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintIsMadeAtEac
         unsigned builds;
     };
     const Case cases[] = {
-        {"the context's operations", false, false, 5},
-        {"straight through the painter", true, false, 1},
+        {"the context's operations", false, false, 2},
+        {"straight through the painter", true, false, 2},
         {"under a rotation", false, true, 0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<GameAnimKeptPicture> kept;
         const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
-        for (int step = 0; step < 5; ++step) {
-            const int32_t move = 40 * step;
+        // Five paints on the move, then three standing still.
+        for (int step = 0; step < 8; ++step) {
+            const int32_t move = 40 * std::min(step, 4);
             const auto paint = [&](bool keep) {
                 QImage image(320, 240, QImage::Format_RGB32);
                 image.fill(qRgb(90, 90, 70));
