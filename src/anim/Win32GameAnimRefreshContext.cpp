@@ -157,6 +157,17 @@ constexpr int32_t kOutlineCurve = 2;
 
 }  // namespace
 
+// Defined before the constructor, which makes the list of them.
+struct Win32GameAnimRefreshContext::PendingLabel
+{
+    QRect icon;
+    QString text;
+    QFont font;
+    QColor fill;
+    QColor outline;
+    bool selected;
+};
+
 Win32GameAnimRefreshContext::Win32GameAnimRefreshContext(QPainter* dc, QPoint origin, FPMapViewOptions* options)
     : GameAnimRefreshContext(options), m_dc(dc), m_origin(origin)
 {
@@ -166,6 +177,90 @@ Win32GameAnimRefreshContext::~Win32GameAnimRefreshContext()
 {
     if (m_transforming)
         EndTransformedDrawing();
+}
+
+struct Win32GameAnimRefreshContext::TouchedTiles {
+    // One byte a tile of `size` pixels, row by row.
+    std::vector<std::uint8_t> tiles;
+    int columns = 0;
+    int rows = 0;
+    int size = 1;
+    bool all = false;
+
+    void MarkSpan(int64_t row, double left, double right)
+    {
+        if (row < 0 || row >= rows || !(right >= 0.0) || !(left < static_cast<double>(columns) * size))
+            return;
+        const auto column = [this](double x) {
+            return static_cast<int>(std::clamp(std::floor(x / size), 0.0, static_cast<double>(columns - 1)));
+        };
+        std::uint8_t* line = tiles.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+        std::fill(line + column(left), line + column(right) + 1, std::uint8_t{1});
+    }
+
+    // Every tile holding a pixel within `margin` of the segment (device
+    // pixels): such a pixel lies in a row within the margin of some point
+    // of the segment, whose place along the row lies between the segment's
+    // places at the top and bottom of that reach.
+    void MarkSegment(double x0, double y0, double x1, double y1, double margin)
+    {
+        if (y0 > y1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const double first = std::max(0.0, std::floor((y0 - margin) / size));
+        const double last = std::min(static_cast<double>(rows - 1), std::floor((y1 + margin) / size));
+        for (double row = first; row <= last; ++row) {
+            const double top = std::clamp(row * size - margin, y0, y1);
+            const double bottom = std::clamp((row + 1) * size - 1 + margin, y0, y1);
+            double a = x0;
+            double b = x1;
+            if (y1 > y0) {
+                a = x0 + (x1 - x0) * (top - y0) / (y1 - y0);
+                b = x0 + (x1 - x0) * (bottom - y0) / (y1 - y0);
+            }
+            MarkSpan(static_cast<int64_t>(row), std::min(a, b) - margin, std::max(a, b) + margin);
+        }
+    }
+};
+
+void Win32GameAnimRefreshContext::TouchAll() const
+{
+    if (m_touched != nullptr)
+        m_touched->all = true;
+}
+
+void Win32GameAnimRefreshContext::Touch(const QRect& rectangle, int margin) const
+{
+    if (m_touched == nullptr || m_touched->all)
+        return;
+    const QTransform shift = m_dc->deviceTransform();
+    if (shift.type() > QTransform::TxTranslate) {
+        m_touched->all = true;
+        return;
+    }
+    // The rectangle's corners as drawn, whichever way round it was given.
+    const double left = std::min(rectangle.left(), rectangle.right()) + shift.dx() - margin - 1;
+    const double right = std::max(rectangle.left(), rectangle.right()) + shift.dx() + margin + 1;
+    const double top = std::min(rectangle.top(), rectangle.bottom()) + shift.dy() - margin - 1;
+    const double bottom = std::max(rectangle.top(), rectangle.bottom()) + shift.dy() + margin + 1;
+    const double first = std::max(0.0, std::floor(top / m_touched->size));
+    const double last = std::min(static_cast<double>(m_touched->rows - 1), std::floor(bottom / m_touched->size));
+    for (double row = first; row <= last; ++row)
+        m_touched->MarkSpan(static_cast<int64_t>(row), left, right);
+}
+
+void Win32GameAnimRefreshContext::TouchLine(const QPoint& from, const QPoint& to, int margin) const
+{
+    if (m_touched == nullptr || m_touched->all)
+        return;
+    const QTransform shift = m_dc->deviceTransform();
+    if (shift.type() > QTransform::TxTranslate) {
+        m_touched->all = true;
+        return;
+    }
+    m_touched->MarkSegment(from.x() + shift.dx(), from.y() + shift.dy(), to.x() + shift.dx(), to.y() + shift.dy(),
+                           margin + 1.0);
 }
 
 void Win32GameAnimRefreshContext::SetDrawOffset(int x, int y)
@@ -212,6 +307,7 @@ void Win32GameAnimRefreshContext::DrawSelectionCorners(const FPRect<int32_t>& re
     const int bottom = view.top() + view.height();
     const int a = view.width() / 3;
     const int b = view.height() / 3;
+    Touch(QRect(QPoint(left, top), QPoint(right, bottom)), 1);
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(kYellow, 0));
     m_dc->drawLine(left, top, left + a, top);
@@ -251,6 +347,11 @@ void Win32GameAnimRefreshContext::DrawRoute(const GameAnimRoutePoints& points, F
         if (!onDevice.intersects(QRect(0, 0, device->width(), device->height())))
             return;
     }
+    // The edge is 3 pixels wide, with square ends.
+    if (polygon.size() == 1)
+        Touch(QRect(polygon.front(), polygon.front()), 3);
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        TouchLine(polygon[i - 1], polygon[i], 3);
     PainterStateScope scope(*m_dc);
     m_dc->setBrush(Qt::NoBrush);
     DrawThinnedLine(*m_dc, polygon, edge, 3);
@@ -273,8 +374,12 @@ void Win32GameAnimRefreshContext::DrawRouteInColour(const GameAnimRoutePoints& p
 
 void Win32GameAnimRefreshContext::DrawWaypointMarker(const GameAnimWayPointData& waypoint)
 {
-    if (m_dc != nullptr)
-        Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
+    if (m_dc == nullptr)
+        return;
+    // The marker lies from the point to 15 x 16 pixels beyond it; a held
+    // objective's has a frame two pixels around it.
+    Touch(QRect(MapToView(waypoint.location), QSize(15, 16)), 2);
+    Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
                                                    waypoint.GetMarkerStyle());
 }
 
@@ -311,16 +416,6 @@ QRect Win32GameAnimRefreshContext::PlaceNameLabel(const QRect& icon, const QSize
     return {};
 }
 
-struct Win32GameAnimRefreshContext::PendingLabel
-{
-    QRect icon;
-    QString text;
-    QFont font;
-    QColor fill;
-    QColor outline;
-    bool selected;
-};
-
 void Win32GameAnimRefreshContext::AddNameLabel(const QRect& icon, const QString& text, const QFont& font,
                                                const QColor& fill, const QColor& outline, bool selected)
 {
@@ -337,6 +432,7 @@ void Win32GameAnimRefreshContext::AddNameLabel(const QRect& icon, const QString&
 
 void Win32GameAnimRefreshContext::DrawNameLabels()
 {
+    TouchAll();
     std::vector<PendingLabel> pending;
     pending.swap(m_pendingLabels);
     // The name the player asked for by selecting its unit is never the one left out.
@@ -361,6 +457,7 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
 {
     if (m_dc == nullptr || text.empty())
         return;
+    TouchAll();
     m_dc->save();
     QFont font = m_dc->font();
     font.setPixelSize(11);
@@ -389,8 +486,10 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
 
 void Win32GameAnimRefreshContext::DrawWaypointMarkerSelected(const GameAnimWayPointData& waypoint)
 {
-    if (m_dc != nullptr)
-        Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
+    if (m_dc == nullptr)
+        return;
+    Touch(QRect(MapToView(waypoint.location), QSize(15, 16)), 2);
+    Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
                                                    waypoint.GetMarkerStyle() + 8);
 }
 
@@ -401,8 +500,10 @@ void Win32GameAnimRefreshContext::DrawWaypointOutline(const GameAnimWayPointData
 
 void Win32GameAnimRefreshContext::DrawTaskOutlineAt(const FPPoint<int32_t>& point)
 {
-    if (m_dc != nullptr)
-        Win32TaskIcons::DrawTaskOutline(*m_dc, MapToView(point));
+    if (m_dc == nullptr)
+        return;
+    Touch(QRect(MapToView(point), QSize(16, 17)), 1);
+    Win32TaskIcons::DrawTaskOutline(*m_dc, MapToView(point));
 }
 
 void Win32GameAnimRefreshContext::DrawFootprintCircle(const GameAnimWayPointData& waypoint,
@@ -421,6 +522,7 @@ void Win32GameAnimRefreshContext::DrawLine(const FPPoint<int32_t>& from, const F
 {
     if (m_dc == nullptr)
         return;
+    TouchLine(MapToView(from), MapToView(to), width + 2);
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(colour, width));
     m_dc->drawLine(MapToView(from), MapToView(to));
@@ -431,9 +533,9 @@ namespace
 // Interface thread only, as all drawing.
 std::uint64_t g_keptPictureBuilds = 0;
 constexpr int kKeptPictureTile = 32;
-// The tiles rings are looked over in: a thin ring crosses a small tile
-// with a larger share of its pixels.
-constexpr int kKeptRingTile = 8;
+// The tiles a drawing whose extent is known is looked over in: a thin ring
+// or line crosses a small tile with a larger share of its pixels.
+constexpr int kKeptTile = 8;
 
 class Win32KeptPicture final : public GameAnimKeptPicture {
 public:
@@ -454,6 +556,12 @@ public:
         int32_t length = 0;
     };
     bool opaque = false;
+    // Whether its last making had the whole device looked over (a drawing
+    // straight through the painter): such a drawing, once changed, is drawn
+    // directly until it shows the same twice.
+    bool unbounded = false;
+    // Whether what it shows changed at the paint before this one.
+    bool changedLastPaint = false;
     std::vector<Run> runs;
     // The runs' pixels one after another, in the runs' order.
     std::vector<QRgb> pixels;
@@ -465,6 +573,11 @@ public:
 struct KeptPictureScratch {
     QImage image;
     bool clear = false;
+    // The most runs and pixels a picture has held: a new picture's lists
+    // take that room at once, where grown run by run they would ask for
+    // memory again and again as a screenful of rings is read.
+    std::size_t mostRuns = 0;
+    std::size_t mostPixels = 0;
 };
 
 KeptPictureScratch& GetKeptPictureScratch()
@@ -561,47 +674,62 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
 // the pixels kept are cleared in the image as they are read, which leaves
 // it wholly clear when nothing was drawn outside the tiles marked.
 bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marked, int size,
-                           Win32KeptPicture& picture)
+                           std::vector<Win32KeptPicture::Run>& runs, std::vector<QRgb>& pixels)
 {
-    picture.runs.clear();
-    picture.pixels.clear();
+    runs.clear();
+    pixels.clear();
     const int width = image.width();
+    const int height = image.height();
     const int columns = (width + size - 1) / size;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     QRgb alpha = 0xFF000000u;
-    for (int band = 0; band * size < image.height(); ++band) {
+    // The band's marked tiles as spans of pixels along its rows, found once
+    // for all its rows.
+    std::vector<std::pair<int, int>> spans;
+    for (int band = 0; band * size < height; ++band) {
         const std::uint8_t* tiles = marked.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(columns);
-        const int bottom = std::min(image.height(), (band + 1) * size);
+        spans.clear();
+        for (int column = 0; column < columns;) {
+            if (tiles[column] == 0) {
+                ++column;
+                continue;
+            }
+            int last = column;
+            while (last < columns && tiles[last] != 0)
+                ++last;
+            spans.emplace_back(column * size, std::min(width, last * size));
+            column = last;
+        }
+        if (spans.empty())
+            continue;
+        const int bottom = std::min(height, (band + 1) * size);
         for (int y = band * size; y < bottom; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int column = 0; column < columns;) {
-                if (tiles[column] == 0) {
-                    ++column;
-                    continue;
-                }
-                int last = column;
-                while (last < columns && tiles[last] != 0)
-                    ++last;
-                const int right = std::min(width, last * size);
-                for (int x = column * size; x < right;) {
-                    if (line[x] == 0) {
+            auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+            for (const auto& [left, right] : spans) {
+                for (int x = left; x < right;) {
+                    // Most of a tile is clear: passed over four pixels at a time.
+                    while (x + 4 <= right && (line[x] | line[x + 1] | line[x + 2] | line[x + 3]) == 0)
+                        x += 4;
+                    while (x < right && line[x] == 0)
                         ++x;
-                        continue;
-                    }
+                    if (x == right)
+                        break;
                     const int first = x;
-                    while (x < right && line[x] != 0)
-                        alpha &= line[x++];
-                    picture.runs.push_back({y, first, x - first});
-                    picture.pixels.insert(picture.pixels.end(), line + first, line + x);
-                    std::fill(line + first, line + x, QRgb{0});
+                    while (x < right && line[x] != 0) {
+                        alpha &= line[x];
+                        pixels.push_back(line[x]);
+                        line[x++] = 0;
+                    }
+                    runs.push_back({y, first, x - first});
                 }
-                column = last;
             }
         }
     }
     if (alpha == 0xFF000000u)
         return true;
-    picture.runs.clear();
-    picture.pixels.clear();
+    runs.clear();
+    pixels.clear();
     return false;
 }
 
@@ -637,21 +765,18 @@ void WriteOpaqueRuns(const Win32KeptPicture& picture, QImage& target)
     const QRgb* from = picture.pixels.data();
     for (const Win32KeptPicture::Run& run : picture.runs) {
         QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
-        // Most runs are a ring's or a line's side, a pixel or three across:
-        // a call to copy them would cost more than the copy.
-        switch (run.length) {
-        case 3:
-            to[2] = from[2];
-            [[fallthrough]];
-        case 2:
-            to[1] = from[1];
-            [[fallthrough]];
-        case 1:
+        // Most runs are a ring's or a line's side, a pixel or a few across:
+        // a call to copy them would cost more than the copy, and a choice
+        // by their length is mostly guessed wrong. Up to four pixels are
+        // written by four stores that overlap for the shorter ones.
+        const int32_t length = run.length;
+        if (length <= 4) {
             to[0] = from[0];
-            break;
-        default:
-            std::memcpy(to, from, static_cast<std::size_t>(run.length) * sizeof(QRgb));
-            break;
+            to[length - 1] = from[length - 1];
+            to[length / 2] = from[length / 2];
+            to[(length - 1) / 2] = from[(length - 1) / 2];
+        } else {
+            std::memcpy(to, from, static_cast<std::size_t>(length) * sizeof(QRgb));
         }
         from += run.length;
     }
@@ -734,9 +859,10 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
                                            const KeptCover* cover)
 {
     const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
-    // A smoothed drawing's edges are partly clear: it is never kept.
-    if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming ||
-        m_dc->testRenderHint(QPainter::Antialiasing)) {
+    // A smoothed drawing's edges are partly clear: it is never kept. One
+    // drawn inside another's making is part of that one.
+    if (device == nullptr || m_touched != nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate ||
+        m_transforming || m_dc->testRenderHint(QPainter::Antialiasing)) {
         draw(*this);
         return;
     }
@@ -746,13 +872,16 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
     const QTransform shift = m_dc->deviceTransform();
     full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
                              device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy())});
-    // A drawing that changes from one paint to the next (a selected unit
-    // on the move) is drawn directly: the picture is made at the second
-    // paint that shows the same, and drawn from then on.
     // A drawing whose tiles are known is made at once: looking over those
-    // few costs less than drawing it twice.
+    // few costs less than drawing it twice. One that changes from one paint
+    // to the next (a selected unit on the move), or that had the whole
+    // device looked over, is drawn directly once changed: the picture is
+    // made at the second paint that shows the same, and drawn from then on.
     auto* picture = dynamic_cast<Win32KeptPicture*>(kept.get());
-    if (picture == nullptr || picture->signature != full) {
+    const bool changed = picture == nullptr || picture->signature != full;
+    if (picture != nullptr && !changed)
+        picture->changedLastPaint = false;
+    if (changed) {
         if (picture == nullptr) {
             kept = std::make_unique<Win32KeptPicture>();
             picture = static_cast<Win32KeptPicture*>(kept.get());
@@ -762,7 +891,9 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
         picture->opaque = false;
         picture->runs.clear();
         picture->pixels.clear();
-        if (cover == nullptr) {
+        const bool moving = picture->changedLastPaint;
+        picture->changedLastPaint = true;
+        if (picture->unbounded || moving) {
             draw(*this);
             return;
         }
@@ -782,20 +913,32 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
             scratch.image.fill(Qt::transparent);
         // Until the parts drawn on are cleared again.
         scratch.clear = false;
+        TouchedTiles touched;
+        touched.size = kKeptTile;
+        touched.columns = (size.width() + kKeptTile - 1) / kKeptTile;
+        touched.rows = (size.height() + kKeptTile - 1) / kKeptTile;
+        touched.tiles.assign(static_cast<std::size_t>(touched.columns) * static_cast<std::size_t>(touched.rows), 0);
         {
             QPainter painter(&scratch.image);
             painter.setRenderHints(m_dc->renderHints());
             painter.setTransform(shift);
             Win32GameAnimRefreshContext inner(&painter, m_origin, GetOptions());
             inner.SetDrawOffset(m_offset.x(), m_offset.y());
+            // The cover's tiles stand for the drawing's own.
+            if (cover == nullptr)
+                inner.m_touched = &touched;
             draw(inner);
         }
-        if (cover != nullptr) {
-            const int columns = (size.width() + kKeptRingTile - 1) / kKeptRingTile;
-            const int rows = (size.height() + kKeptRingTile - 1) / kKeptRingTile;
-            std::vector<std::uint8_t> marked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-            (*cover)(marked, columns, rows, kKeptRingTile);
-            picture->opaque = KeepOpaqueRunsInTiles(scratch.image, marked, kKeptRingTile, *picture);
+        if (cover != nullptr)
+            (*cover)(touched.tiles, touched.columns, touched.rows, kKeptTile);
+        picture->unbounded = touched.all;
+        if (!touched.all) {
+            picture->runs.reserve(scratch.mostRuns);
+            picture->pixels.reserve(scratch.mostPixels);
+            picture->opaque =
+                KeepOpaqueRunsInTiles(scratch.image, touched.tiles, kKeptTile, picture->runs, picture->pixels);
+            scratch.mostRuns = std::max(scratch.mostRuns, picture->runs.size());
+            scratch.mostPixels = std::max(scratch.mostPixels, picture->pixels.size());
         } else {
             const std::vector<QRect> pieces = FindShownPieces(scratch.image);
             picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
@@ -850,6 +993,7 @@ void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uin
             inside(shown.bottomRight()))
             return;
     }
+    Touch(box, width + 2);
     PainterStateScope scope(*m_dc);
     m_dc->setBrush(Qt::NoBrush);
     if (width == 2 && !m_dc->testRenderHint(QPainter::Antialiasing)) {
@@ -870,6 +1014,7 @@ void Win32GameAnimRefreshContext::DrawFilledCircleInPixels(const FPPoint<int32_t
     if (m_dc == nullptr)
         return;
     const QPoint c = MapToView(centre);
+    Touch(QRect(c, c), radiusPixels + width + 2);
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(line, width));
     m_dc->setBrush(QBrush(ToQColor(fill)));
@@ -897,6 +1042,10 @@ void Win32GameAnimRefreshContext::DrawLines(const GameAnimPackedPoints& points, 
         curve.CloseAndGenerate();
         return ThinCurve(curve.GetOutput());
     });
+    if (polygon.size() == 1)
+        Touch(QRect(polygon.front(), polygon.front()), width + 2);
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        TouchLine(polygon[i - 1], polygon[i], width + 2);
     PainterStateScope scope(*m_dc);
     DrawThinnedLine(*m_dc, polygon, colour, width);
 }
@@ -916,6 +1065,7 @@ void Win32GameAnimRefreshContext::DrawArc(const GameAnimPackedPoints& points, co
     double span = a1 - a0;
     if (span <= 0)
         span += 2 * M_PI;
+    Touch(box, width + 2);
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(colour, width));
     m_dc->drawArc(box, static_cast<int>(std::lround(a0 * 180 / M_PI * 16)),
@@ -928,6 +1078,7 @@ void Win32GameAnimRefreshContext::DrawEllipse(const GameAnimEllipseRecord& ellip
         return;
     const QRect box =
         QRect(MapToView(ellipse.points[3].GetPoint()), MapToView(ellipse.points[1].GetPoint())).normalized();
+    Touch(box, ellipse.width + 2);
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(ellipse.colour, ellipse.width));
     m_dc->setBrush(Qt::NoBrush);
@@ -946,6 +1097,7 @@ void Win32GameAnimRefreshContext::DrawAntialiased(const char* name, Draw draw)
 {
     if (m_dc == nullptr)
         return;
+    TouchAll();
     D2D::D2DService& service = D2D::D2DService::GetInstance();
     try {
         service.BeginDraw(*m_dc);
@@ -1025,6 +1177,7 @@ void Win32GameAnimRefreshContext::BeginTransformedDrawing()
         return;
     m_savedTransform = m_dc->worldTransform();
     m_transforming = true;
+    TouchAll();
 }
 
 void Win32GameAnimRefreshContext::ResetTransform()
@@ -1072,6 +1225,7 @@ void Win32GameAnimRefreshContext::AlphaBlendBitmap(const QImage& bitmap, const Q
 {
     if (m_dc == nullptr || bitmap.isNull())
         return;
+    TouchAll();
     PainterStateScope scope(*m_dc);
     m_dc->setOpacity(127.0 / 255.0);
     m_dc->drawImage(rectangle, bitmap);

@@ -56,17 +56,21 @@ public:
     // Kept as the runs of the pixels it shows along each row of the
     // painter's device, written straight into the image painted on, so
     // that thin lines across the view cost little more than their pixels.
-    // The picture is made at the second paint in a row that shows the same
-    // (drawn once into a clear image the size of the device); a drawing
-    // that changes at every paint, one under a transform other than a
-    // shift, a smoothed one, one with partly clear pixels of its own, and
-    // any through a painter the runs cannot be written through (a clip, a
-    // device other than a plain image) are drawn directly.
+    // The picture is made at the first paint that shows it (drawn once into
+    // a clear image the size of the device), and only the tiles its drawing
+    // touched are looked over. A drawing that reaches the painter other than
+    // through this context's operations has the whole device looked over.
+    // Such a drawing once it has changed, and any drawing that changed at
+    // the paint before too (a selected unit on the move), is drawn directly
+    // until a second paint in a row shows the same. One under a transform
+    // other than a shift, a smoothed one, one with partly clear pixels of
+    // its own, and any through a painter the runs cannot be written through
+    // (a clip, a device other than a plain image) are drawn directly.
     void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
-    // Made at the first paint that shows them: the rings are drawn once,
-    // and only the tiles of the device each ring passes through are looked
-    // over for the pixels to keep.
+    // Made at the first paint that shows them (unless they changed at the
+    // paint before too): the rings are drawn once, and only the tiles of the
+    // device each ring passes through are looked over for the pixels to keep.
     void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
                        int width) override;
     // How many kept pictures have been drawn afresh in this program.
@@ -117,7 +121,14 @@ public:
     QPoint MapToView(const FPPoint<int32_t>& point) const;
     FPPoint<int32_t> ViewToMap(const QPoint& point) const;
     QRect RectToView(const FPRect<int32_t>& rectangle) const;
-    QPainter* GetDC() const { return m_dc; }
+    // Drawing straight through the painter, while a kept picture is being
+    // made, leaves it to look over the whole device for what was drawn.
+    QPainter* GetDC() const
+    {
+        if (m_touched != nullptr)
+            TouchAll();
+        return m_dc;
+    }
     // The marks the map's ground was drawn with in this paint (null: none):
     // what owns them draws at the levels they cover only what lies over them.
     void SetGroundMarks(const MapGroundMarks* marks) { m_groundMarks = marks; }
@@ -150,6 +161,16 @@ private:
     using KeptCover = std::function<void(std::vector<std::uint8_t>& tiles, int columns, int rows, int size)>;
     void DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                   const std::function<void(GameAnimRefreshContext&)>& draw, const KeptCover* cover);
+    // While the context draws a kept picture (null otherwise): the tiles of
+    // the device its drawing touched, so that only those are looked over for
+    // the pixels to keep. Every drawing operation marks what it may draw on,
+    // in the painter's coordinates; one whose extent is not worked out, or
+    // under a transform other than a shift, marks the whole device.
+    struct TouchedTiles;
+    TouchedTiles* m_touched = nullptr;
+    void Touch(const QRect& rectangle, int margin = 0) const;
+    void TouchLine(const QPoint& from, const QPoint& to, int margin) const;
+    void TouchAll() const;
     // Runs one anti-aliased drawing under the view transform; a failure is
     // logged with the operation's name and loses that shape only.
     template <class Draw>

@@ -1,5 +1,7 @@
 #include "anim/Win32GameAnimRefreshContext.h"
 
+#include "anim/GameAnimWayPointData.h"
+
 #include "foundation/Bezier.h"
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/FPRect.h"
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -152,7 +155,8 @@ TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNa
     context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
     context.AddNameLabel(icon.translated(4, 0), QStringLiteral("Baker, selected"), font, Qt::black, Qt::white, true);
     context.DrawNameLabels();
-    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    // A copy: the places are read again after the context is gone.
+    const std::vector<Win32GameAnimRefreshContext::NameLabel> placed = context.GetNameLabels();
     ASSERT_EQ(placed.size(), 2U);
     EXPECT_EQ(placed[0].text, "Baker, selected");
     EXPECT_EQ(placed[0].place.top(), icon.bottom() + 2) << "the selected name keeps its place under its icon";
@@ -384,6 +388,17 @@ struct Scene {
     bool antialiased = false;
     // Kept as rings (DrawKeptRings) rather than as any picture.
     bool asRings = false;
+    // Routes over the rings: orders' (white) and units' own (grey), and
+    // waypoint markers (selected or not), as the selected units' routes are.
+    std::vector<std::vector<FPPoint<int32_t>>> orders;
+    std::vector<std::vector<FPPoint<int32_t>>> tasks;
+    struct Marker {
+        FPPoint<int32_t> at;
+        bool selected = false;
+        // A held objective's marker, framed.
+        bool framed = false;
+    };
+    std::vector<Marker> markers;
 };
 
 void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
@@ -391,6 +406,45 @@ void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
     for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
         on.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
                       FPColor(static_cast<uint32_t>(rings[i + 3])), 2);
+}
+
+void DrawScene(GameAnimRefreshContext& on, const Scene& scene)
+{
+    DrawRings(on, scene.rings);
+    for (const auto& route : scene.orders)
+        on.DrawRouteWhite(route);
+    for (const auto& route : scene.tasks)
+        on.DrawRouteGrey(route);
+    GameAnimSetDrawOffset shift(on, -7, -8);
+    for (const Scene::Marker& marker : scene.markers) {
+        GameAnimWayPointData waypoint;
+        waypoint.location = marker.at;
+        if (marker.framed) {
+            waypoint.routeMode = GameAnimWayPointData::kObjectiveMode;
+            waypoint.objectiveFlag = true;
+        }
+        if (marker.selected)
+            on.DrawWaypointMarkerSelected(waypoint);
+        else
+            on.DrawWaypointMarker(waypoint);
+    }
+}
+
+// Everything the scene draws, as the picture's signature.
+std::vector<int32_t> SceneSignature(const Scene& scene)
+{
+    std::vector<int32_t> signature = scene.rings;
+    for (const auto* routes : {&scene.orders, &scene.tasks}) {
+        signature.push_back(static_cast<int32_t>(routes->size()));
+        for (const auto& route : *routes) {
+            signature.push_back(static_cast<int32_t>(route.size()));
+            for (const FPPoint<int32_t>& point : route)
+                signature.insert(signature.end(), {point.x, point.y});
+        }
+    }
+    for (const Scene::Marker& marker : scene.markers)
+        signature.insert(signature.end(), {marker.at.x, marker.at.y, marker.selected ? 1 : 0, marker.framed ? 1 : 0});
+    return signature;
 }
 
 // The scene painted over a grey ground, from `kept` or (without it) drawn directly.
@@ -409,11 +463,11 @@ QImage Paint(const Scene& scene, std::unique_ptr<GameAnimKeptPicture>* kept)
         painter.rotate(10);
     Win32GameAnimRefreshContext context(&painter, scene.origin, &options);
     context.SetDrawOffset(scene.offset.x(), scene.offset.y());
-    const auto draw = [&scene](GameAnimRefreshContext& on) { DrawRings(on, scene.rings); };
+    const auto draw = [&scene](GameAnimRefreshContext& on) { DrawScene(on, scene); };
     if (kept != nullptr && scene.asRings)
         context.DrawKeptRings(*kept, scene.rings, 2);
     else if (kept != nullptr)
-        context.DrawKeptPicture(*kept, scene.rings, draw);
+        context.DrawKeptPicture(*kept, SceneSignature(scene), draw);
     else
         draw(context);
     painter.end();
@@ -517,22 +571,146 @@ TEST(Win32GameAnimRefreshContextTest, AKeptPictureIsDrawnAgainWhenWhatItShowsCha
     EXPECT_NE(Paint(scene, nullptr), Paint(bare, nullptr));
 }
 
-// A drawing that changes at every paint is drawn directly, never kept; one
-// under a rotation likewise.
-TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintOrTurnsIsDrawnDirectly)
+// A drawing that changes at every paint shows what the direct drawing shows
+// at each: it is made at its first paint and then, changing again, drawn
+// directly, whether drawn through the context's operations or straight
+// through the painter; one under a rotation is never kept. Once it stands
+// still, the second paint that shows the same makes it.
+TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintIsDrawnDirectlyAfterItsFirst)
 {
-    Scene scene;
-    std::unique_ptr<GameAnimKeptPicture> kept;
-    const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
-    for (int step = 0; step < 5; ++step) {
-        scene.rings[0] += 40;
-        EXPECT_EQ(Paint(scene, &kept), Paint(scene, nullptr)) << step;
+    struct Case {
+        const char* name;
+        bool throughPainter;
+        bool rotated;
+        unsigned builds;
+    };
+    const Case cases[] = {
+        {"the context's operations", false, false, 2},
+        {"straight through the painter", true, false, 2},
+        {"under a rotation", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<GameAnimKeptPicture> kept;
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        // Five paints on the move, then three standing still.
+        for (int step = 0; step < 8; ++step) {
+            const int32_t move = 40 * std::min(step, 4);
+            const auto paint = [&](bool keep) {
+                QImage image(320, 240, QImage::Format_RGB32);
+                image.fill(qRgb(90, 90, 70));
+                FPMapViewOptions options;
+                options.SetZoomLevel(3);
+                QPainter painter(&image);
+                if (c.rotated)
+                    painter.rotate(10);
+                Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
+                const auto draw = [&](GameAnimRefreshContext& on) {
+                    on.DrawCircle(FPPoint<int32_t>(800 + move, 600), 500, FPColor(0x0000C0), 2);
+                    if (c.throughPainter)
+                        static_cast<Win32GameAnimRefreshContext&>(on).GetDC()->fillRect(
+                            QRect(20 + move / 8, 150, 30, 20), QColor(200, 40, 40));
+                };
+                if (keep)
+                    context.DrawKeptPicture(kept, {move}, draw);
+                else
+                    draw(context);
+                painter.end();
+                return image;
+            };
+            EXPECT_EQ(paint(true), paint(false)) << c.name << ", step " << step;
+        }
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, c.builds) << c.name;
     }
-    EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds(), before);
-    scene.rotated = true;
-    for (int paint = 0; paint < 3; ++paint)
-        EXPECT_EQ(Paint(scene, &kept), Paint(scene, nullptr)) << paint;
-    EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds(), before);
+}
+
+// Routes and waypoint markers are kept from the first paint that shows
+// them, and only the tiles their lines and markers touch are looked over:
+// every paint shows what drawing them directly shows, wherever they lie
+// against the tiles and the view's edges, however the view is scrolled,
+// dragged or shifted. The scenes follow one another through the same
+// picture, so a pixel left outside the tiles looked over (and never
+// cleared) would show in a later scene.
+TEST(Win32GameAnimRefreshContextTest, KeptRoutesAreMadeAtTheirFirstPaintAndShowWhatRoutesDrawnDirectlyShow)
+{
+    using P = FPPoint<int32_t>;
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> set;
+    };
+    // At zoom 3 the 320 x 240 view is 2560 x 1920 metres, a tile 64 metres across.
+    const Case cases[] = {
+        {"an order of two points with its markers", [](Scene& s) {
+             s.orders = {{P(400, 400), P(2000, 1400)}};
+             s.markers = {{P(400, 400)}, {P(2000, 1400)}};
+         }},
+        {"a winding task route", [](Scene& s) {
+             s.tasks = {{P(200, 1700), P(700, 300), P(1300, 1500), P(1900, 200), P(2400, 1200)}};
+             s.markers = {{P(200, 1700)}, {P(1300, 1500)}, {P(2400, 1200)}};
+         }},
+        {"lines along the tiles' edges", [](Scene& s) {
+             s.orders = {{P(128, 512), P(2048, 512)}, {P(1024, 64), P(1024, 1856)}};
+             s.markers = {{P(1024, 512)}};
+         }},
+        {"a steep line and a shallow one", [](Scene& s) {
+             s.orders = {{P(600, 0), P(640, 1900)}, {P(0, 900), P(2550, 960)}};
+         }},
+        {"a route leaving the view on every side", [](Scene& s) {
+             s.orders = {{P(1200, 900), P(4000, 1000)}, {P(1200, 900), P(-1500, 700)}};
+             s.tasks = {{P(1300, 1000), P(1400, -2000)}, {P(1300, 1000), P(1100, 3500)}};
+             s.markers = {{P(4000, 1000)}, {P(-1500, 700)}, {P(1400, -2000)}, {P(1100, 3500)}};
+         }},
+        {"markers cut by the view's edges and corners", [](Scene& s) {
+             s.markers = {{P(20, 20)}, {P(2550, 1910), true}, {P(2545, 900)}, {P(1200, 5), true}, {P(30, 1915)}};
+         }},
+        // Drawn from 7 and 8 pixels up and left of their places, a held
+        // objective's marker with its frame 2 pixels around it: these
+        // frames begin on a tile's last pixel before the marker's own tile.
+        {"framed markers reaching into the tiles before them", [](Scene& s) {
+             s.markers = {{P(640, 648), false, true}, {P(1280, 1288), true, true}};
+         }},
+        {"a route far beyond the view both ways, crossing it", [](Scene& s) {
+             s.orders = {{P(-2000000, -1500000), P(0, 300), P(2000000, 1500000)}};
+         }},
+        {"a route off the view", [](Scene& s) { s.tasks = {{P(-5000, -5000), P(-3000, -4000)}}; }},
+        {"selected markers over their routes, scrolled, dragged and shifted", [](Scene& s) {
+             s.orders = {{P(500, 500), P(1500, 700), P(2300, 1600)}};
+             s.markers = {{P(500, 500), true}, {P(1500, 700)}, {P(2300, 1600), true}};
+             s.origin = QPoint(37, -21);
+             s.offset = QPoint(5, 3);
+             s.shift = QPoint(7, 11);
+         }},
+        {"many routes near in", [](Scene& s) {
+             s.zoom = 0;
+             for (int32_t i = 0; i < 12; ++i) {
+                 s.orders.push_back({P(10 + 25 * i, 5 + 9 * i), P(300 - 20 * i, 230 - 15 * i), P(160, 20 * i)});
+                 s.markers.push_back({P(300 - 20 * i, 230 - 15 * i), i % 3 == 0});
+             }
+         }},
+        {"an order of two points again", [](Scene& s) {
+             s.orders = {{P(400, 400), P(2000, 1400)}};
+             s.markers = {{P(400, 400)}, {P(2000, 1400)}};
+         }},
+    };
+    std::unique_ptr<GameAnimKeptPicture> kept;
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.rings.clear();
+        c.set(scene);
+        const QImage expected = Paint(scene, nullptr);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(Paint(scene, &kept), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, 1u) << c.name;
+    }
+    // The routes and markers show.
+    Scene bare;
+    bare.rings.clear();
+    Scene routes = bare;
+    routes.orders = {{FPPoint<int32_t>(400, 400), FPPoint<int32_t>(2000, 1400)}};
+    Scene markers = bare;
+    markers.markers = {{FPPoint<int32_t>(400, 400)}};
+    EXPECT_NE(Paint(routes, nullptr), Paint(bare, nullptr));
+    EXPECT_NE(Paint(markers, nullptr), Paint(bare, nullptr));
 }
 
 // However the painter lets the picture be laid down (its pixels written
