@@ -24,9 +24,15 @@ struct ScenEventTimes;
 // modification count moved, and what its links make (the objects it names,
 // its task's type and plans, its route, a base's depot with its requests,
 // supply runs and drawing units), worked out again whenever the object or
-// anything those terms read changed. For that each kept term lists what it
-// read, and the cache keeps the reverse: for each object read, the terms that
-// read it and how:
+// anything those terms read changed. A unit's link terms are kept in two
+// parts again: what it names alone (its plan, current event and superior),
+// counted again whenever the unit is, and what its links read (its task's
+// type, whether it rests, a base's depot), read again only when its task or
+// reaction status changed or something they read changed or left: most of a
+// unit's steps name another current event and leave its task as it was. A
+// task reads each object it names once, for its terms and for what they
+// follow. For that each kept term lists what it read, and the cache keeps
+// the reverse: for each object read, the terms that read it and how:
 // - its content (a unit's task and the plans and tasks whether it rests
 //   depends on, a task's force group and force, a depot's requests and
 //   runs): any change of it;
