@@ -301,7 +301,9 @@ void GameStateChecksumCache::ApplyChanges()
         }
         if (kept != kNone)
             Queue(kept, 0);
-        if (followed && node != kNone)
+        // A kept task tells the terms that read it once it is worked out
+        // again, and only if what they read of it changed.
+        if (followed && node != kNone && (kept == kNone || !m_entries[static_cast<std::size_t>(kept)].isTask))
             QueueWatchers(node, Happened::kChanged);
     }
     WorkOutQueued();
@@ -402,6 +404,20 @@ void GameStateChecksumCache::Recompute(std::int32_t index, std::uint8_t stale)
         const std::uint32_t linkTerm = ComputeChecksumTaskLinkTerm(task, links, entry.keptPoints, hasForce);
         // Without a force the class is all that counts.
         term = entry.own + (hasForce ? entry.ownWithForce + linkTerm : 0U);
+        // The units that read the task (as their task, or their task's
+        // mission or objective) read its type and mission plan alone (and,
+        // to be safe, its location).
+        const std::int32_t type = task.GetType();
+        const FPPoint<std::int32_t> location = task.GetLocation();
+        if (!entry.readKnown || type != entry.readType || links.missionPlan != entry.readMissionPlan ||
+            location.x != entry.readLocationX || location.y != entry.readLocationY) {
+            entry.readKnown = true;
+            entry.readType = type;
+            entry.readMissionPlan = links.missionPlan;
+            entry.readLocationX = location.x;
+            entry.readLocationY = location.y;
+            QueueWatchers(entry.node, Happened::kChanged);
+        }
         m_scratchWatches.clear();
         CollectTaskWatches(links, m_scratchWatches);
         SetWatches(index, m_scratchWatches);

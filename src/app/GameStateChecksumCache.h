@@ -35,7 +35,9 @@ struct ScenEventTimes;
 // the reverse: for each object read, the terms that read it and how:
 // - its content (a unit's task and the plans and tasks whether it rests
 //   depends on, a task's force group and force, a depot's requests and
-//   runs): any change of it;
+//   runs): any change of it; of a task, which many steps change only to
+//   name another event, only a change of what units read of it (its type,
+//   mission plan and location), found when the task is worked out again;
 // - its identity alone (a superior, an event, a plan, an assigner, the first
 //   task before and after): only its leaving;
 // - whether it is a base (a depot's drawing units): only when that flips;
@@ -189,6 +191,15 @@ private:
         std::uint32_t own = 0;
         // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
+        // What the units that read a task read of it (its type, mission plan
+        // and location), as its terms were last worked out: a change of the
+        // task that leaves these as they were (most of its steps name another
+        // event) leaves those units' terms as they were.
+        bool readKnown = false;
+        std::int32_t readType = 0;
+        const CPodPersistent* readMissionPlan = nullptr;
+        std::int32_t readLocationX = 0;
+        std::int32_t readLocationY = 0;
         // A unit: whether it is a base and where it stands, as its own terms
         // were last worked out.
         bool isBase = false;

@@ -258,6 +258,18 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
     };
     const Case cases[] = {
         {"another event alone", nameAnotherEvent, false},
+        {"and the task names another event too",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->SetTaskEvent(t.unit->GetCurrentEvent());
+         },
+         false},
+        {"and the task changes a figure of its own",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->SetStatus(t.task->GetStatus() + 1);
+         },
+         false},
         {"the old event left, none named", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); },
          false},
         {"and the task changes type",
@@ -312,7 +324,12 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
         EXPECT_NE(after, before);
         const GameStateChecksumCache& cache = t.world.scenarioDatabase->GetChecksumCache();
         EXPECT_GE(cache.GetUnitLinksRecomputed(), 1);
-        EXPECT_EQ(cache.GetUnitReadLinksRecomputed(), c.readsAgain ? 1 : 0);
+        // (A unit worked out before the task it reads is worked out again
+        // once the task is found to have changed.)
+        if (c.readsAgain)
+            EXPECT_GE(cache.GetUnitReadLinksRecomputed(), 1);
+        else
+            EXPECT_EQ(cache.GetUnitReadLinksRecomputed(), 0);
         // And the step after, which names yet another event, follows too.
         nameAnotherEvent(t);
         EXPECT_EQ(t.Kept(), t.Afresh());
