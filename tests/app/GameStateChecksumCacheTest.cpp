@@ -270,8 +270,8 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
              t.task->SetStatus(t.task->GetStatus() + 1);
          },
          false},
-        {"the old event left, none named", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); },
-         false},
+        {"the old event left, none named",
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); }, false},
         {"and the task changes type",
          [&](auto& t) {
              nameAnotherEvent(t);
@@ -290,7 +290,8 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
              t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan());
          },
          true},
-        {"and the unit rests", [&](auto& t) {
+        {"and the unit rests",
+         [&](auto& t) {
              nameAnotherEvent(t);
              t.unit->SetReactionStatus(kScenReactionResting);
          },
