@@ -33,15 +33,19 @@ constexpr std::uint32_t kChecksumNoObject = 867543854u;
 // Wrapping int32 terms added up.
 //
 // Every sum says which terms it takes: those an object's own stored members
-// make (kOwn) and those its links to other objects make (kLinks). A full
-// term takes both; the cache keeps the own ones between ticks and adds the
-// links afresh. The sum's order never matters: the terms are added modulo
-// 2^32.
+// make (kOwn), those its links to other objects make by what they read of
+// those objects (kLinks), and a unit's links that count only which objects
+// they name (kNamedLinks: its plan, current event and superior). A full term
+// takes them all; the cache keeps the own ones between ticks, and a unit's
+// two kinds of link apart, since most of its steps name another event and
+// leave what its task reads as it was. The sum's order never matters: the
+// terms are added modulo 2^32.
 class ChecksumSum
 {
 public:
     static constexpr bool kOwn = true;
     static constexpr bool kLinks = true;
+    static constexpr bool kNamedLinks = true;
 
     void Add(std::string_view, std::uint32_t term) noexcept { m_sum += term; }
     // A task's terms after the check for its force, which found one.
@@ -60,6 +64,7 @@ class ChecksumOwnSum
 public:
     static constexpr bool kOwn = true;
     static constexpr bool kLinks = false;
+    static constexpr bool kNamedLinks = false;
 
     void Add(std::string_view, std::uint32_t term) noexcept { (m_withForce ? m_forceTerms : m_headTerms) += term; }
     void NoteForce() noexcept {}
@@ -74,19 +79,22 @@ private:
     std::uint32_t m_forceTerms = 0;
 };
 
-// The link terms alone. A route's points term comes from the kept one while
-// the route's points stamp is the kept stamp.
-class ChecksumLinkSum
+// The link terms alone (of a unit, those that read what they name, or those
+// that name alone, as NamedLinks says). A route's points term comes from the
+// kept one while the route's points stamp is the kept stamp.
+template <bool Reading, bool Naming>
+class ChecksumLinkSumOf
 {
 public:
     static constexpr bool kOwn = false;
-    static constexpr bool kLinks = true;
+    static constexpr bool kLinks = Reading;
+    static constexpr bool kNamedLinks = Naming;
 
     // The kept points of a task's route, or a unit's base flag worked out
     // with its own terms and the flags of the units it may read; null:
     // worked out here.
-    explicit ChecksumLinkSum(ChecksumKeptRoutePoints* keptPoints, const bool* knownBase,
-                             const ChecksumBaseFlags* baseFlags = nullptr) noexcept
+    explicit ChecksumLinkSumOf(ChecksumKeptRoutePoints* keptPoints, const bool* knownBase,
+                               const ChecksumBaseFlags* baseFlags = nullptr) noexcept
         : m_keptPoints(keptPoints), m_knownBase(knownBase), m_baseFlags(baseFlags)
     {
     }
@@ -108,12 +116,23 @@ private:
     std::uint32_t m_sum = 0;
 };
 
+using ChecksumLinkSum = ChecksumLinkSumOf<true, true>;
+using ChecksumReadLinkSum = ChecksumLinkSumOf<true, false>;
+using ChecksumNamedLinkSum = ChecksumLinkSumOf<false, true>;
+
+// Whether the sum is one of the link sums, which may carry what the cache keeps.
+template <class Sum>
+constexpr bool kChecksumIsLinkSum = std::is_same_v<Sum, ChecksumLinkSum> ||
+                                    std::is_same_v<Sum, ChecksumReadLinkSum> ||
+                                    std::is_same_v<Sum, ChecksumNamedLinkSum>;
+
 // The same sum, which also writes down every term by name for the dump.
 class ChecksumTrace
 {
 public:
     static constexpr bool kOwn = true;
     static constexpr bool kLinks = true;
+    static constexpr bool kNamedLinks = true;
 
     void NoteForce() noexcept {}
     void BeginForceTerms() noexcept {}
@@ -188,7 +207,7 @@ std::uint32_t ChecksumSumRoutePoints(const FPRouteOutput& route) noexcept
 template <class Sum>
 std::uint32_t ChecksumRoutePoints(Sum& sum, const FPRouteOutput& route)
 {
-    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>) {
+    if constexpr (kChecksumIsLinkSum<Sum>) {
         if (ChecksumKeptRoutePoints* kept = sum.GetKeptPoints()) {
             if (kept->stamp != route.GetPointsStamp() || !kept->known) {
                 kept->term = ChecksumSumRoutePoints(route);
@@ -366,7 +385,7 @@ void ChecksumAddSupplyRunFields(Sum& sum, const std::vector<const ScenSupplyTran
 template <class Sum>
 bool ChecksumDrawingUnitIsBase(const Sum& sum, const ScenRealForce& unit)
 {
-    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>)
+    if constexpr (kChecksumIsLinkSum<Sum>)
         if (sum.GetBaseFlags() != nullptr)
             return sum.GetBaseFlags()->IsBase(unit);
     (void)sum;
@@ -517,23 +536,36 @@ void ChecksumAddUnitMembers(Sum& sum, const ScenRealForce& unit)
 template <class Sum>
 bool ChecksumIsBase(const Sum& sum, const ScenRealForce& unit)
 {
-    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>)
+    if constexpr (kChecksumIsLinkSum<Sum>)
         if (sum.GetKnownBase() != nullptr)
             return *sum.GetKnownBase();
     (void)sum;
     return unit.IsBase();
 }
 
-template <class Sum>
-void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
+// The objects a unit names; named: as the caller read them just now, null:
+// read here.
+ChecksumUnitNamedLinks ChecksumNamedLinksOf(const ScenRealForce& unit, const ChecksumUnitNamedLinks* named)
 {
+    if (named != nullptr)
+        return *named;
+    return {unit.GetOpPlan(), unit.GetCurrentEvent(), unit.GetSuperior()};
+}
+
+template <class Sum>
+void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit, const ChecksumUnitNamedLinks* named = nullptr)
+{
+    ChecksumUnitNamedLinks links;
+    if constexpr (Sum::kNamedLinks)
+        links = ChecksumNamedLinksOf(unit, named);
+    (void)named;
     if constexpr (Sum::kOwn)
         ChecksumAddInt(sum, "objectID", unit.GetObjectID());
-    if constexpr (Sum::kLinks) {
+    if constexpr (Sum::kLinks)
         ChecksumAddInt(sum, "taskType", unit.GetTaskType());
+    if constexpr (Sum::kNamedLinks) {
         // A unit without a plan (damaged or unfinished data) counts 0.
-        const ScenOpPlan* opPlan = unit.GetOpPlan();
-        const std::int32_t opPlanID = opPlan != nullptr ? opPlan->GetObjectID() : 0;
+        const std::int32_t opPlanID = links.opPlan != nullptr ? links.opPlan->GetObjectID() : 0;
         ChecksumAddInt(sum, "opPlan", opPlanID);
         ChecksumAddInt(sum, "opPlanAgain", opPlanID);
     }
@@ -542,18 +574,18 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
         ChecksumAddFlag(sum, "bunkeringDown", unit.IsBunkeringDown(), 777, -100);
         ChecksumAddFlag(sum, "withdrawing", unit.IsWithdrawing(), 777, -100);
     }
-    if constexpr (Sum::kLinks) {
-        ChecksumAddObject(sum, "currentEvent", unit.GetCurrentEvent());
+    if constexpr (Sum::kNamedLinks)
+        ChecksumAddObject(sum, "currentEvent", links.currentEvent);
+    if constexpr (Sum::kLinks)
         ChecksumAddFlag(sum, "resting", unit.IsResting(false), 715, -100);
-    }
     if constexpr (Sum::kOwn) {
         // Read from the reference: the establishment lies in another database,
         // and one that cannot be resolved still has its ID. None counts 0.
         const CPodIDPtr<EstabForce>& estab = unit.GetEstabReference();
         ChecksumAddInt(sum, "estab", estab.IsNull() ? 0 : estab.GetObjectID());
     }
-    if constexpr (Sum::kLinks)
-        ChecksumAddObject(sum, "superior", unit.GetSuperior());
+    if constexpr (Sum::kNamedLinks)
+        ChecksumAddObject(sum, "superior", links.superior);
     if constexpr (Sum::kOwn)
         ChecksumAddUnitMembers(sum, unit);
     if constexpr (Sum::kLinks)
@@ -564,23 +596,18 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
 
 // ----- Task -----
 
-// The first task before the task and the first after it.
-template <class Sum>
-void ChecksumAddTaskSequence(Sum& sum, const ScenTask& task)
-{
-    const auto& preceding = task.GetPrecedingTasks();
-    const auto& following = task.GetFollowingTasks();
-    ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
-    ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
-}
-
 // A task with a force: whether the force stands at the task's location and
 // the route's terms, or the mark of no route.
 template <class Sum>
-void ChecksumAddTaskRoute(Sum& sum, const ScenTask& task)
+void ChecksumAddTaskRoute(Sum& sum, const ScenTask& task, const ChecksumTaskLinks& links)
 {
     if (task.HasRoute()) {
-        ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
+        // The route of its own task asks that task's force, which is read
+        // already; any other asks its own.
+        const bool atLocation = task.GetRoute().GetOwner() == &task
+                                    ? links.force != nullptr && links.force->GetLocation() == task.GetLocation()
+                                    : task.IsForceAtLocation();
+        ChecksumAddFlag(sum, "forceAtLocation", atLocation, 8967, 352354);
         // The stored route is what bringing it up to date without
         // recomputing gives.
         ChecksumAddRoute(sum, task.GetRoute().GetRoute());
@@ -589,22 +616,24 @@ void ChecksumAddTaskRoute(Sum& sum, const ScenTask& task)
     }
 }
 
+// links: the objects the task names, as read from it just now (what own
+// terms alone ask reads none).
 template <class Sum>
-void ChecksumAddTask(Sum& sum, const ScenTask& task)
+void ChecksumAddTask(Sum& sum, const ScenTask& task, const ChecksumTaskLinks& links)
 {
     if constexpr (Sum::kOwn)
         sum.Add("taskClass", ChecksumBits(task.GetTaskClass()) * 91u);
     // Without a force, the task class is all that counts.
     const ScenRealForce* force = nullptr;
     if constexpr (Sum::kLinks) {
-        force = task.GetForce();
+        force = links.force;
         if (force == nullptr)
             return;
         sum.NoteForce();
     }
     sum.BeginForceTerms();
     if constexpr (Sum::kLinks)
-        ChecksumAddTaskRoute(sum, task);
+        ChecksumAddTaskRoute(sum, task, links);
     if constexpr (Sum::kOwn) {
         ChecksumAddInt(sum, "status", task.GetStatus());
         ChecksumAddTime(sum, "startTime", task.GetStartTime());
@@ -612,8 +641,8 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
         ChecksumAddTime(sum, "hHour", task.GetHHour());
     }
     if constexpr (Sum::kLinks) {
-        ChecksumAddObject(sum, "assigner", task.GetAssigner());
-        ChecksumAddObject(sum, "forceGroup", task.GetForceGroup());
+        ChecksumAddObject(sum, "assigner", links.assigner);
+        ChecksumAddObject(sum, "forceGroup", links.forceGroup);
         ChecksumAddObject(sum, "force", force);
     }
     if constexpr (Sum::kOwn) {
@@ -629,7 +658,7 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
         ChecksumAddInt(sum, "rateOfFire", task.GetROF());
     }
     if constexpr (Sum::kLinks)
-        ChecksumAddObject(sum, "taskEvent", task.GetTaskEvent());
+        ChecksumAddObject(sum, "taskEvent", links.taskEvent);
     if constexpr (Sum::kOwn) {
         ChecksumAddFloat(sum, "priority", task.GetPriority());
         ChecksumAddTime(sum, "timestamp", task.GetTimestamp());
@@ -640,8 +669,10 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
     // Further stored members: the mission plan, the first task before and
     // after it, how long support was asked for, and whether it was asked.
     if constexpr (Sum::kLinks) {
-        ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
-        ChecksumAddTaskSequence(sum, task);
+        ChecksumAddObject(sum, "missionPlan", links.missionPlan);
+        // The first task before the task and the first after it.
+        ChecksumAddObject(sum, "firstPrecedingTask", links.firstPreceding);
+        ChecksumAddObject(sum, "firstFollowingTask", links.firstFollowing);
     }
     if constexpr (Sum::kOwn) {
         sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
@@ -657,16 +688,40 @@ std::uint32_t ChecksumTerm(const Object& object, void (*add)(Sum&, const Object&
     return sum.Get();
 }
 
+template <class Sum>
+void ChecksumAddTaskAsItStands(Sum& sum, const ScenTask& task)
+{
+    ChecksumAddTask(sum, task, ReadChecksumTaskLinks(task));
+}
+
 } // namespace
+
+ChecksumTaskLinks ReadChecksumTaskLinks(const ScenTask& task)
+{
+    ChecksumTaskLinks links;
+    links.forceGroup = task.GetForceGroup();
+    // The task's force is its group's head.
+    links.force = links.forceGroup != nullptr ? links.forceGroup->GetHead() : nullptr;
+    links.assigner = task.GetAssigner();
+    links.taskEvent = task.GetTaskEvent();
+    links.missionPlan = task.GetMissionPlan();
+    const auto& preceding = task.GetPrecedingTasks();
+    const auto& following = task.GetFollowingTasks();
+    links.firstPreceding = preceding.empty() ? nullptr : preceding.front().Get();
+    links.firstFollowing = following.empty() ? nullptr : following.front().Get();
+    return links;
+}
 
 std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit)
 {
-    return ChecksumTerm<ChecksumSum, ScenRealForce>(unit, &ChecksumAddUnit<ChecksumSum>);
+    ChecksumSum sum;
+    ChecksumAddUnit(sum, unit);
+    return sum.Get();
 }
 
 std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task)
 {
-    return ChecksumTerm<ChecksumSum, ScenTask>(task, &ChecksumAddTask<ChecksumSum>);
+    return ChecksumTerm<ChecksumSum, ScenTask>(task, &ChecksumAddTaskAsItStands<ChecksumSum>);
 }
 
 std::uint32_t ComputeChecksumUnitOwnTerm(const ScenRealForce& unit)
@@ -683,17 +738,38 @@ std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase
     return sum.Get();
 }
 
+std::uint32_t ComputeChecksumUnitReadLinkTerm(const ScenRealForce& unit, bool isBase, const ChecksumBaseFlags* flags)
+{
+    ChecksumReadLinkSum sum(nullptr, &isBase, flags);
+    ChecksumAddUnit(sum, unit);
+    return sum.Get();
+}
+
+std::uint32_t ComputeChecksumUnitNamedLinkTerm(const ScenRealForce& unit, const ChecksumUnitNamedLinks& named)
+{
+    ChecksumNamedLinkSum sum(nullptr, nullptr);
+    ChecksumAddUnit(sum, unit, &named);
+    return sum.Get();
+}
+
 ChecksumTaskOwnTerms ComputeChecksumTaskOwnTerms(const ScenTask& task)
 {
     ChecksumOwnSum sum;
-    ChecksumAddTask(sum, task);
+    // The own terms read none of the task's links.
+    ChecksumAddTask(sum, task, ChecksumTaskLinks{});
     return {sum.GetHead(), sum.GetWithForce()};
 }
 
 std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce)
 {
+    return ComputeChecksumTaskLinkTerm(task, ReadChecksumTaskLinks(task), keptPoints, hasForce);
+}
+
+std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, const ChecksumTaskLinks& links,
+                                          ChecksumKeptRoutePoints& keptPoints, bool& hasForce)
+{
     ChecksumLinkSum sum(&keptPoints, nullptr);
-    ChecksumAddTask(sum, task);
+    ChecksumAddTask(sum, task, links);
     hasForce = sum.HasForce();
     return sum.Get();
 }
@@ -757,7 +833,7 @@ std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase)
             ChecksumAddUnit(sum, *unit);
     for (CPodObjectIterator<ScenTask> it(&scenarioDatabase); !it.AtEnd(); it.Next())
         if (const ScenTask* task = it.Current())
-            ChecksumAddTask(sum, *task);
+            ChecksumAddTaskAsItStands(sum, *task);
     sum.Add("sides", ComputeChecksumSidesTerm(scenarioDatabase));
     ChecksumAddInt(sum, "random", GetRandomSeed());
     return static_cast<std::int32_t>(sum.Get());
@@ -792,7 +868,7 @@ std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase)
     for (CPodObjectIterator<ScenTask> it(&scenarioDatabase); !it.AtEnd(); it.Next())
         if (const ScenTask* task = it.Current()) {
             ChecksumTrace trace;
-            ChecksumAddTask(trace, *task);
+            ChecksumAddTaskAsItStands(trace, *task);
             line("task", task->GetObjectID(), trace);
         }
     for (CPodObjectIterator<ScenSide> it(&scenarioDatabase); !it.AtEnd(); it.Next())

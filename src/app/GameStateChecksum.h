@@ -8,6 +8,10 @@
 class CPodDatabase;
 class FPRouteOutput;
 class ScenDepot;
+class ScenEvent;
+class ScenForceGroup;
+class ScenMissionPlan;
+class ScenOpPlan;
 class ScenRealForce;
 class ScenSide;
 class ScenTask;
@@ -69,6 +73,20 @@ protected:
 std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase,
                                           const ChecksumBaseFlags* flags = nullptr);
 
+// A unit's link terms come in two parts that add up to the above: those that
+// read what the unit's links lead to (its task's type, whether it rests, a
+// base's depot) and those that count only which objects it names (its plan,
+// current event and superior, as read from the unit).
+struct ChecksumUnitNamedLinks
+{
+    const ScenOpPlan* opPlan = nullptr;
+    const ScenEvent* currentEvent = nullptr;
+    const ScenRealForce* superior = nullptr;
+};
+std::uint32_t ComputeChecksumUnitReadLinkTerm(const ScenRealForce& unit, bool isBase,
+                                              const ChecksumBaseFlags* flags = nullptr);
+std::uint32_t ComputeChecksumUnitNamedLinkTerm(const ScenRealForce& unit, const ChecksumUnitNamedLinks& named);
+
 // A task's own terms: those of every task (its class) and those that count
 // only for a task with a force.
 struct ChecksumTaskOwnTerms
@@ -86,10 +104,28 @@ struct ChecksumKeptRoutePoints
     std::uint32_t term = 0;
     bool known = false;
 };
+// The objects a task's link terms name, each read once from the task: its
+// force group and the group's head (the task's force), its assigner, event
+// and mission plan, and the first task before and after it.
+struct ChecksumTaskLinks
+{
+    const ScenForceGroup* forceGroup = nullptr;
+    const ScenRealForce* force = nullptr;
+    const ScenRealForce* assigner = nullptr;
+    const ScenEvent* taskEvent = nullptr;
+    const ScenMissionPlan* missionPlan = nullptr;
+    const ScenTask* firstPreceding = nullptr;
+    const ScenTask* firstFollowing = nullptr;
+};
+ChecksumTaskLinks ReadChecksumTaskLinks(const ScenTask& task);
+
 // A task's link terms, with whether it has a force (without one, its class
 // is all that counts: the link terms are then 0). The route's points term
 // comes from keptPoints while the stamp holds, and is kept there otherwise.
+// links: as ReadChecksumTaskLinks read them of the task just now.
 std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
+std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, const ChecksumTaskLinks& links,
+                                          ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
 
 // A supply request of a depot as the depot term counts it: its state (0
 // unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)

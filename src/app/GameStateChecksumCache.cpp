@@ -36,6 +36,7 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
 {
     m_ownTermsRecomputed = 0;
     m_unitLinksRecomputed = 0;
+    m_unitReadLinksRecomputed = 0;
     m_taskLinksRecomputed = 0;
     CPodChangeFeed& feed = database.GetChangeFeed();
     if (!feed.IsStarted())
@@ -242,7 +243,7 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
         if (!entry.isTask)
             ComputeOwn(entry);
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        Recompute(static_cast<std::int32_t>(i));
+        Recompute(static_cast<std::int32_t>(i), kReadsStale | kNamedStale);
     WorkOutQueued();
 }
 
@@ -299,45 +300,48 @@ void GameStateChecksumCache::ApplyChanges()
             entry.ownStale = true;
         }
         if (kept != kNone)
-            Queue(kept, false);
-        if (followed && node != kNone)
+            Queue(kept, 0);
+        // A kept task tells the terms that read it once it is worked out
+        // again, and only if what they read of it changed.
+        if (followed && node != kNone && (kept == kNone || !m_entries[static_cast<std::size_t>(kept)].isTask))
             QueueWatchers(node, Happened::kChanged);
     }
     WorkOutQueued();
 }
 
-void GameStateChecksumCache::Queue(std::int32_t index, bool readsChanged)
+void GameStateChecksumCache::Queue(std::int32_t index, std::uint8_t stale)
 {
-    if (readsChanged)
-        m_entries[static_cast<std::size_t>(index)].linksStale = true;
     std::uint8_t& queued = m_queued[static_cast<std::size_t>(index)];
-    if (queued != 0)
-        return;
-    queued = 1;
-    m_queue.push_back(index);
+    const bool wasQueued = (queued & kQueued) != 0;
+    queued |= static_cast<std::uint8_t>(kQueued | stale);
+    if (!wasQueued)
+        m_queue.push_back(index);
 }
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
     // Queueing adds no node: the lists stand while they are walked.
     const Readers& watched = m_readers[static_cast<std::size_t>(node)];
-    const auto queueAll = [this](const std::vector<std::int32_t>& readers) {
+    const auto queueAll = [this](const std::vector<std::int32_t>& readers, std::uint8_t stale) {
         for (const std::int32_t entry : readers)
-            Queue(entry, true);
+            Queue(entry, stale);
     };
     switch (happened) {
     case Happened::kChanged:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)], kReadsStale);
         break;
     case Happened::kBaseFlagFlipped:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)], kReadsStale);
         break;
     case Happened::kMoved:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)], kReadsStale);
         break;
     case Happened::kLeft:
-        for (const std::vector<std::int32_t>& readers : watched)
-            queueAll(readers);
+        // An object named alone that left takes only the naming terms'
+        // count again (another object may take its address); one read
+        // takes what read it.
+        for (std::size_t kind = 0; kind < kWatchKinds; ++kind)
+            queueAll(watched[kind], kind == static_cast<std::size_t>(WatchKind::kIdentity) ? kNamedStale : kReadsStale);
         break;
     }
 }
@@ -348,8 +352,9 @@ void GameStateChecksumCache::WorkOutQueued()
     // while it is walked.
     for (std::size_t i = 0; i < m_queue.size(); ++i) {
         const std::int32_t index = m_queue[i];
+        const std::uint8_t stale = m_queued[static_cast<std::size_t>(index)];
         m_queued[static_cast<std::size_t>(index)] = 0;
-        Recompute(index);
+        Recompute(index, stale);
     }
     m_queue.clear();
 }
@@ -382,49 +387,43 @@ void GameStateChecksumCache::ComputeOwn(Entry& entry)
     }
 }
 
-void GameStateChecksumCache::Recompute(std::int32_t index)
+void GameStateChecksumCache::Recompute(std::int32_t index, std::uint8_t stale)
 {
     // No entry is added while terms are worked out: the reference stands.
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
     if (entry.ownStale)
         ComputeOwn(entry);
     std::uint32_t term = 0;
-    bool watchesStand = false;
-    m_scratchWatches.clear();
     if (entry.isTask) {
         ++m_taskLinksRecomputed;
         const auto& task = *static_cast<const ScenTask*>(entry.object);
+        // Each object the task names is read once, for its terms and for
+        // what they follow.
+        const ChecksumTaskLinks links = ReadChecksumTaskLinks(task);
         bool hasForce = false;
-        const std::uint32_t links = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, hasForce);
+        const std::uint32_t linkTerm = ComputeChecksumTaskLinkTerm(task, links, entry.keptPoints, hasForce);
         // Without a force the class is all that counts.
-        term = entry.own + (hasForce ? entry.ownWithForce + links : 0U);
-        CollectTaskWatches(entry, m_scratchWatches);
-    } else {
-        const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
-        const CPodPersistent* task = unit.GetTask();
-        const CPodPersistent* opPlan = unit.GetOpPlan();
-        const CPodPersistent* event = unit.GetCurrentEvent();
-        const CPodPersistent* superior = unit.GetSuperior();
-        const std::int32_t reaction = unit.GetReactionStatus();
-        const bool linksStand = entry.linksKept && !entry.linksStale && !entry.isBase && task == entry.linkTask &&
-                                opPlan == entry.linkOpPlan && event == entry.linkEvent &&
-                                superior == entry.linkSuperior && reaction == entry.linkReaction;
-        if (!linksStand) {
-            ++m_unitLinksRecomputed;
-            entry.links = ComputeChecksumUnitLinkTerm(unit, entry.isBase, this);
-            entry.linksKept = !entry.isBase;
-            entry.linkTask = task;
-            entry.linkOpPlan = opPlan;
-            entry.linkEvent = event;
-            entry.linkSuperior = superior;
-            entry.linkReaction = reaction;
+        term = entry.own + (hasForce ? entry.ownWithForce + linkTerm : 0U);
+        // The units that read the task (as their task, or their task's
+        // mission or objective) read its type and mission plan alone (and,
+        // to be safe, its location).
+        const std::int32_t type = task.GetType();
+        const FPPoint<std::int32_t> location = task.GetLocation();
+        if (!entry.readKnown || type != entry.readType || links.missionPlan != entry.readMissionPlan ||
+            location.x != entry.readLocationX || location.y != entry.readLocationY) {
+            entry.readKnown = true;
+            entry.readType = type;
+            entry.readMissionPlan = links.missionPlan;
+            entry.readLocationX = location.x;
+            entry.readLocationY = location.y;
+            QueueWatchers(entry.node, Happened::kChanged);
         }
-        entry.linksStale = false;
-        term = entry.own + entry.links;
-        // The same objects read as before: the watches stand.
-        watchesStand = linksStand;
-        if (!watchesStand)
-            CollectUnitWatches(entry, m_scratchWatches);
+        m_scratchWatches.clear();
+        CollectTaskWatches(links, m_scratchWatches);
+        SetWatches(index, m_scratchWatches);
+    } else {
+        RecomputeUnit(index, entry, stale);
+        term = entry.own + entry.readLinks + entry.namedLinks;
     }
     m_total += term - entry.term;
     if (term != entry.term || !entry.journalled) {
@@ -432,11 +431,44 @@ void GameStateChecksumCache::Recompute(std::int32_t index)
         entry.journalled = m_journalling;
     }
     entry.term = term;
-    if (!watchesStand)
-        SetWatches(index, m_scratchWatches);
 }
 
-void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const
+void GameStateChecksumCache::RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale)
+{
+    const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+    const CPodPersistent* task = unit.GetTask();
+    const ChecksumUnitNamedLinks named{unit.GetOpPlan(), unit.GetCurrentEvent(), unit.GetSuperior()};
+    const std::int32_t reaction = unit.GetReactionStatus();
+    const bool readsStand = entry.linksKept && (stale & kReadsStale) == 0 && !entry.isBase &&
+                            task == entry.linkTask && reaction == entry.linkReaction;
+    const bool namesStand = readsStand && (stale & kNamedStale) == 0 && named.opPlan == entry.linkOpPlan &&
+                            named.currentEvent == entry.linkEvent && named.superior == entry.linkSuperior;
+    // The same objects read as before: the watches stand.
+    if (namesStand)
+        return;
+    ++m_unitLinksRecomputed;
+    m_scratchWatches.clear();
+    if (readsStand) {
+        // What the read links read stands, and its watches with it.
+        const std::span<const Watch> kept = entry.Watches();
+        m_scratchWatches.assign(kept.begin(), kept.begin() + entry.readWatchCount);
+    } else {
+        ++m_unitReadLinksRecomputed;
+        entry.readLinks = ComputeChecksumUnitReadLinkTerm(unit, entry.isBase, this);
+        CollectUnitReadWatches(entry, m_scratchWatches);
+    }
+    entry.namedLinks = ComputeChecksumUnitNamedLinkTerm(unit, named);
+    entry.linksKept = !entry.isBase;
+    entry.linkTask = task;
+    entry.linkOpPlan = named.opPlan;
+    entry.linkEvent = named.currentEvent;
+    entry.linkSuperior = named.superior;
+    entry.linkReaction = reaction;
+    CollectUnitNamedWatches(named, m_scratchWatches);
+    SetWatches(index, m_scratchWatches);
+}
+
+void GameStateChecksumCache::CollectUnitReadWatches(Entry& entry, std::vector<Watch>& watches) const
 {
     const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
     const auto add = [&watches](const CPodPersistent* object, WatchKind kind) {
@@ -451,13 +483,12 @@ void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<
     add(plan, WatchKind::kContent);
     add(plan != nullptr ? plan->GetMissionTask() : nullptr, WatchKind::kContent);
     add(plan != nullptr ? plan->GetObjectiveTask() : nullptr, WatchKind::kContent);
-    add(unit.GetOpPlan(), WatchKind::kIdentity);
-    add(unit.GetCurrentEvent(), WatchKind::kIdentity);
-    add(unit.GetSuperior(), WatchKind::kIdentity);
+    entry.readWatchCount = static_cast<std::uint8_t>(watches.size());
     if (!entry.isBase)
         return;
     // A base's depot lies in the unit; its requests and runs are objects of
-    // their own, and each names a unit or request by its ID.
+    // their own, and each names a unit or request by its ID. A base's terms
+    // are never kept apart: the count above is not used.
     const ScenDepot& depot = unit.GetDepot();
     for (const CPodIDPtr<ScenResupplyRequest>& reference : depot.GetRequests())
         if (const ScenResupplyRequest* request = reference.Get()) {
@@ -473,29 +504,37 @@ void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<
         add(reference.Get(), WatchKind::kBaseFlag);
 }
 
-void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const
+void GameStateChecksumCache::CollectUnitNamedWatches(const ChecksumUnitNamedLinks& named, std::vector<Watch>& watches)
 {
-    const auto& task = *static_cast<const ScenTask*>(entry.object);
+    const auto add = [&watches](const CPodPersistent* object) {
+        if (object != nullptr)
+            watches.push_back({object, WatchKind::kIdentity});
+    };
+    add(named.opPlan);
+    add(named.currentEvent);
+    add(named.superior);
+}
+
+void GameStateChecksumCache::CollectTaskWatches(const ChecksumTaskLinks& links, std::vector<Watch>& watches) const
+{
     const auto add = [&watches](const CPodPersistent* object, WatchKind kind) {
         if (object != nullptr)
             watches.push_back({object, kind});
     };
     // The force group says which force the task has; the force's place says
     // whether it stands at the task's location.
-    add(task.GetForceGroup(), WatchKind::kContent);
+    add(links.forceGroup, WatchKind::kContent);
     // Of the force the task reads where it stands, which the force's kept own
     // terms follow; a force with no kept term (not met yet) is read whole.
-    const ScenRealForce* force = task.GetForce();
+    const ScenRealForce* force = links.force;
     const std::int32_t forceNode = force != nullptr ? FindNode(*force) : kNone;
     const bool forceKept = forceNode != kNone && m_nodes[static_cast<std::size_t>(forceNode)].entry != kNone;
     add(force, forceKept ? WatchKind::kLocation : WatchKind::kContent);
-    add(task.GetAssigner(), WatchKind::kIdentity);
-    add(task.GetTaskEvent(), WatchKind::kIdentity);
-    add(task.GetMissionPlan(), WatchKind::kIdentity);
-    const auto& preceding = task.GetPrecedingTasks();
-    const auto& following = task.GetFollowingTasks();
-    add(preceding.empty() ? nullptr : preceding.front().Get(), WatchKind::kIdentity);
-    add(following.empty() ? nullptr : following.front().Get(), WatchKind::kIdentity);
+    add(links.assigner, WatchKind::kIdentity);
+    add(links.taskEvent, WatchKind::kIdentity);
+    add(links.missionPlan, WatchKind::kIdentity);
+    add(links.firstPreceding, WatchKind::kIdentity);
+    add(links.firstFollowing, WatchKind::kIdentity);
 }
 
 void GameStateChecksumCache::SetWatches(std::int32_t index, std::vector<Watch>& watches)

@@ -24,12 +24,20 @@ struct ScenEventTimes;
 // modification count moved, and what its links make (the objects it names,
 // its task's type and plans, its route, a base's depot with its requests,
 // supply runs and drawing units), worked out again whenever the object or
-// anything those terms read changed. For that each kept term lists what it
-// read, and the cache keeps the reverse: for each object read, the terms that
-// read it and how:
+// anything those terms read changed. A unit's link terms are kept in two
+// parts again: what it names alone (its plan, current event and superior),
+// counted again whenever the unit is, and what its links read (its task's
+// type, whether it rests, a base's depot), read again only when its task or
+// reaction status changed or something they read changed or left: most of a
+// unit's steps name another current event and leave its task as it was. A
+// task reads each object it names once, for its terms and for what they
+// follow. For that each kept term lists what it read, and the cache keeps
+// the reverse: for each object read, the terms that read it and how:
 // - its content (a unit's task and the plans and tasks whether it rests
 //   depends on, a task's force group and force, a depot's requests and
-//   runs): any change of it;
+//   runs): any change of it; of a task, which many steps change only to
+//   name another event, only a change of what units read of it (its type,
+//   mission plan and location), found when the task is worked out again;
 // - its identity alone (a superior, an event, a plan, an assigner, the first
 //   task before and after): only its leaving;
 // - whether it is a base (a depot's drawing units): only when that flips;
@@ -105,8 +113,12 @@ public:
     // How many own terms the last Compute worked out again (for tests and
     // measurements: a tick that changed nothing recomputes none).
     std::int32_t GetOwnTermsRecomputed() const noexcept { return m_ownTermsRecomputed; }
-    // How many units' link terms the last Compute worked out again.
+    // How many units' link terms the last Compute worked out again (wholly or
+    // in part), and of those how many read their links' objects again (their
+    // task's type, whether they rest, a base's depot): a unit that names
+    // another event, plan or superior alone reads nothing else again.
     std::int32_t GetUnitLinksRecomputed() const noexcept { return m_unitLinksRecomputed; }
+    std::int32_t GetUnitReadLinksRecomputed() const noexcept { return m_unitReadLinksRecomputed; }
     // How many tasks' link terms the last Compute worked out again.
     std::int32_t GetTaskLinksRecomputed() const noexcept { return m_taskLinksRecomputed; }
     // How many times Compute has walked every unit and task.
@@ -131,6 +143,12 @@ private:
         kMoved,
     };
     static constexpr std::int32_t kNone = -1;
+    // What a queued term is to work out again beside its own terms (bits,
+    // kept beside the queued mark): something its links read changed or
+    // left, or an object it names alone left.
+    static constexpr std::uint8_t kQueued = 1;
+    static constexpr std::uint8_t kReadsStale = 2;
+    static constexpr std::uint8_t kNamedStale = 4;
     static constexpr std::size_t kInlineWatches = 8;
     // Lists up to this long are changed watch by watch, longer ones made anew.
     static constexpr std::size_t kMatchedWatches = 32;
@@ -173,21 +191,34 @@ private:
         std::uint32_t own = 0;
         // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
+        // What the units that read a task read of it (its type, mission plan
+        // and location), as its terms were last worked out: a change of the
+        // task that leaves these as they were (most of its steps name another
+        // event) leaves those units' terms as they were.
+        bool readKnown = false;
+        std::int32_t readType = 0;
+        const CPodPersistent* readMissionPlan = nullptr;
+        std::int32_t readLocationX = 0;
+        std::int32_t readLocationY = 0;
         // A unit: whether it is a base and where it stands, as its own terms
         // were last worked out.
         bool isBase = false;
         bool located = false;
         std::int32_t locationX = 0;
         std::int32_t locationY = 0;
-        // A unit's link term as last worked out, and the unit's own members
-        // it was worked out from: its task, plan, current event and superior
+        // A unit's link terms as last worked out, in their two parts (what
+        // its links read, what they name), and the unit's own members they
+        // were worked out from: its task, plan, current event and superior
         // and its reaction status (whether it rests). While these stand and
-        // nothing the term reads changed or left (linksStale), the link term
-        // stands too: most ticks change a unit's figures, not its links.
-        // Never kept for a base, whose depot the term reads.
-        std::uint32_t links = 0;
+        // nothing the terms read changed or left, the link terms stand too:
+        // most ticks change a unit's figures, not its links. While its task
+        // and reaction stand and nothing the read part reads changed or left,
+        // that part stands, and only what the unit names is counted again:
+        // most of a unit's steps name another current event. Never kept for
+        // a base, whose depot the terms read.
+        std::uint32_t readLinks = 0;
+        std::uint32_t namedLinks = 0;
         bool linksKept = false;
-        bool linksStale = true;
         std::int32_t linkReaction = 0;
         const CPodPersistent* linkTask = nullptr;
         const CPodPersistent* linkOpPlan = nullptr;
@@ -198,6 +229,8 @@ private:
         // The object's ID, read while it lived; whether the journal has its term.
         std::int32_t objectID = 0;
         bool journalled = false;
+        // A kept unit's watches of what its read links read come first, this many.
+        std::uint8_t readWatchCount = 0;
         ChecksumKeptRoutePoints keptPoints;
         // What the term read: up to kInlineWatches (every task's, every unit's
         // but a base's) lie in the entry itself, where comparing them with
@@ -229,16 +262,21 @@ private:
     void ReleaseNodeIfUnused(std::int32_t node);
     // A kept term for a unit or task that has none.
     std::int32_t AddEntry(CPodPersistent& object, bool isTask);
-    // Queues the entry's term; readsChanged: something its link terms read
-    // changed or left (not only the object itself).
-    void Queue(std::int32_t entry, bool readsChanged);
+    // Queues the entry's term; stale: what beside the object itself is to be
+    // read again (kReadsStale, kNamedStale), or nothing.
+    void Queue(std::int32_t entry, std::uint8_t stale);
     void QueueWatchers(std::int32_t node, Happened happened);
     void WorkOutQueued();
-    // The entry's term worked out again (its own terms only when stale).
-    void Recompute(std::int32_t index);
+    // The entry's term worked out again (its own terms only when stale);
+    // stale as it was queued.
+    void Recompute(std::int32_t index, std::uint8_t stale);
+    void RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale);
     void ComputeOwn(Entry& entry);
-    void CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const;
-    void CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const;
+    // A unit's watches: what its read links read (readWatchCount of them)
+    // and then what it names.
+    void CollectUnitReadWatches(Entry& entry, std::vector<Watch>& watches) const;
+    static void CollectUnitNamedWatches(const ChecksumUnitNamedLinks& named, std::vector<Watch>& watches);
+    void CollectTaskWatches(const ChecksumTaskLinks& links, std::vector<Watch>& watches) const;
     void SetWatches(std::int32_t index, std::vector<Watch>& watches);
     // The watches become the entry's list (the vector's room may be swapped).
     void StoreWatches(Entry& entry, std::vector<Watch>& watches);
@@ -268,8 +306,9 @@ private:
     std::vector<Readers> m_readers;
     std::vector<std::int32_t> m_freeNodes;
     std::vector<Entry> m_entries;
-    // Whether each entry is on the list of terms to work out again (apart
-    // from the entries, so that queueing touches a byte each).
+    // Whether each entry is on the list of terms to work out again, and
+    // what is stale beside it (kQueued and the stale bits: apart from the
+    // entries, so that queueing touches a byte each).
     std::vector<std::uint8_t> m_queued;
     std::vector<std::int32_t> m_freeEntries;
     std::vector<std::int32_t> m_queue;
@@ -296,6 +335,7 @@ private:
     std::vector<Watch> m_scratchWatches;
     std::int32_t m_ownTermsRecomputed = 0;
     std::int32_t m_unitLinksRecomputed = 0;
+    std::int32_t m_unitReadLinksRecomputed = 0;
     std::int32_t m_taskLinksRecomputed = 0;
     std::int64_t m_fullWalks = 0;
     ScenEventTimes* m_eventTimes = nullptr;

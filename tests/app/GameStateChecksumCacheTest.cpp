@@ -239,6 +239,104 @@ TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
     ExpectEachLinkChangeFollowed(cases, [](ChecksumCacheWorld& t) { return t.unit->GetModificationCount(); });
 }
 
+// A unit that names another current event counts only what it names again,
+// keeping what its task reads. Each step here names another event and, in
+// the same step, moves something the kept part reads (or nothing): the
+// kept checksum stays the one worked out afresh, and what the unit's task
+// reads is read again exactly when something it reads moved.
+TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskReadsUnlessThatMoved)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> make;
+        bool readsAgain;
+    };
+    const auto nameAnotherEvent = [](ChecksumCacheWorld& t) {
+        t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent());
+        t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>());
+    };
+    const Case cases[] = {
+        {"another event alone", nameAnotherEvent, false},
+        {"and the task names another event too",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->SetTaskEvent(t.unit->GetCurrentEvent());
+         },
+         false},
+        {"and the task changes a figure of its own",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->SetStatus(t.task->GetStatus() + 1);
+         },
+         false},
+        {"the old event left, none named",
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); }, false},
+        {"and the task changes type",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->SetType(TaskType::kDefend);
+         },
+         true},
+        {"and the mission task's type becomes rest",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.task->GetMissionPlan()->GetMissionTask()->SetType(TaskType::kRest);
+         },
+         true},
+        {"and the mission plan leaves",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan());
+         },
+         true},
+        {"and the unit rests",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.unit->SetReactionStatus(kScenReactionResting);
+         },
+         true},
+        {"and the plan leaves",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             t.world.scenarioDatabase->DeleteObject(t.unit->GetOpPlan());
+         },
+         false},
+        {"and another task is taken up",
+         [&](auto& t) {
+             nameAnotherEvent(t);
+             auto* other = t.world.template Add<ScenTask>();
+             other->SetType(TaskType::kRest);
+             t.unit->SetTask(other);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        t.PlanTheUnitsTask(TaskType::kMove);
+        t.unit->SetOpPlan(t.world.Add<ScenOpPlan>());
+        t.unit->SetCurrentEvent(t.world.Add<ScenReceiveOrdersEvent>());
+        const std::int32_t before = t.Kept();
+        ASSERT_EQ(before, t.Afresh());
+        c.make(t);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_NE(after, before);
+        const GameStateChecksumCache& cache = t.world.scenarioDatabase->GetChecksumCache();
+        EXPECT_GE(cache.GetUnitLinksRecomputed(), 1);
+        // (A unit worked out before the task it reads is worked out again
+        // once the task is found to have changed.)
+        if (c.readsAgain)
+            EXPECT_GE(cache.GetUnitReadLinksRecomputed(), 1);
+        else
+            EXPECT_EQ(cache.GetUnitReadLinksRecomputed(), 0);
+        // And the step after, which names yet another event, follows too.
+        nameAnotherEvent(t);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+    }
+}
+
 // A task's link terms beside its force's, route's and neighbours' are kept
 // while nothing they read moves; those are read afresh. Each change here
 // leaves the task alone, after the state it starts from was kept.
