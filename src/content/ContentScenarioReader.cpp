@@ -353,18 +353,6 @@ struct ContentScenarioObjective
     ScenRealForce* holder = nullptr;
 };
 
-// The type a plan names by its name; -1 for none. The placeholder rows of
-// the table are no task a side can be given.
-std::int32_t ContentScenarioTaskType(const std::string& name)
-{
-    if (name == "Dummy" || name == "Blank")
-        return -1;
-    for (std::int32_t type = 0; type < TaskType::kCount; ++type)
-        if (name == GetTaskTypeName(type))
-            return type;
-    return -1;
-}
-
 ContentScenarioObjective ContentScenarioReadObjective(const ContentScenarioBuild& build, const ContentJson& source,
                                                       ScenSide& side)
 {
@@ -387,7 +375,7 @@ ContentScenarioObjective ContentScenarioReadObjective(const ContentScenarioBuild
     }
     if (task) {
         const std::string name = source.String("task");
-        objective.taskType = ContentScenarioTaskType(name);
+        objective.taskType = FindTaskTypeByName(name);
         if (objective.taskType < 0)
             source.Fail("task", "\"" + name + "\" is no task type (\"Defend\", \"Hold\", \"Secure\", ...)");
         // A place held by one named unit is that unit's Secure: any other

@@ -29,18 +29,6 @@
 
 namespace
 {
-// The type whose name this is; -1 for none. The placeholder rows of the
-// table are no order a player can give.
-std::int32_t HeadlessPlanTaskType(const std::string& name)
-{
-    if (name == "Dummy" || name == "Blank")
-        return -1;
-    for (std::int32_t type = 0; type < TaskType::kCount; ++type)
-        if (name == GetTaskTypeName(type))
-            return type;
-    return -1;
-}
-
 HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json, HeadlessPlan::Side side)
 {
     json.CheckKeys({"unit", "task", "waypoints", "target", "after"});
@@ -55,7 +43,7 @@ HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json, HeadlessPlan:
     // assault waits for the bombardment that prepares it.
     order.afterMinutes = json.Int("after", 0, HeadlessPlan::kMaxAfterMinutes, 0);
     const std::string task = json.String("task");
-    order.taskType = HeadlessPlanTaskType(task);
+    order.taskType = FindTaskTypeByName(task);
     if (order.taskType < 0)
         json.Fail("task", "\"" + task + "\" is no task type (\"Move\", \"Attack\", \"Defend\", ...)");
     // Either the waypoints or a target to aim at, never both.

@@ -220,6 +220,14 @@ bool HasTaskDoctrine(std::int32_t taskType)
     return IsValidTaskType(taskType) && taskType != TaskType::kBlank && std::string_view(GetTaskTypeName(taskType)) != "Dummy";
 }
 
+std::int32_t FindTaskTypeByName(std::string_view name)
+{
+    for (std::int32_t type = 0; type < TaskType::kCount; ++type)
+        if (HasTaskDoctrine(type) && name == GetTaskTypeName(type))
+            return type;
+    return -1;
+}
+
 bool IsFireTaskType(std::int32_t taskType)
 {
     return taskType == TaskType::kBombard || taskType == TaskType::kFire;

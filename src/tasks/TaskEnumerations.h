@@ -168,6 +168,9 @@ std::string_view GetTaskPriorityLevelName(std::int32_t level);
 
 // Whether a task type has a task doctrine: not the "Dummy" placeholders nor "Blank".
 bool HasTaskDoctrine(std::int32_t taskType);
+// The task type a plan or scenario names, among those with a task doctrine;
+// -1 for none (the placeholder rows are no task anyone can be given).
+std::int32_t FindTaskTypeByName(std::string_view name);
 // Bombard and Fire: their waypoints stay where they are put.
 bool IsFireTaskType(std::int32_t taskType);
 // Covered and Safest.
