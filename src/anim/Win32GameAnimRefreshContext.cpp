@@ -230,20 +230,30 @@ void Win32GameAnimRefreshContext::TouchAll() const
         m_touched->all = true;
 }
 
-void Win32GameAnimRefreshContext::Touch(const QRect& rectangle, int margin) const
+bool Win32GameAnimRefreshContext::TouchShift(QPointF& shift) const
 {
     if (m_touched == nullptr || m_touched->all)
-        return;
-    const QTransform shift = m_dc->deviceTransform();
-    if (shift.type() > QTransform::TxTranslate) {
+        return false;
+    const QTransform transform = m_dc->deviceTransform();
+    // Marks are worked out for a shift alone; anything else marks the lot.
+    if (transform.type() > QTransform::TxTranslate) {
         m_touched->all = true;
-        return;
+        return false;
     }
+    shift = QPointF(transform.dx(), transform.dy());
+    return true;
+}
+
+void Win32GameAnimRefreshContext::Touch(const QRect& rectangle, int margin) const
+{
+    QPointF shift;
+    if (!TouchShift(shift))
+        return;
     // The rectangle's corners as drawn, whichever way round it was given.
-    const double left = std::min(rectangle.left(), rectangle.right()) + shift.dx() - margin - 1;
-    const double right = std::max(rectangle.left(), rectangle.right()) + shift.dx() + margin + 1;
-    const double top = std::min(rectangle.top(), rectangle.bottom()) + shift.dy() - margin - 1;
-    const double bottom = std::max(rectangle.top(), rectangle.bottom()) + shift.dy() + margin + 1;
+    const double left = std::min(rectangle.left(), rectangle.right()) + shift.x() - margin - 1;
+    const double right = std::max(rectangle.left(), rectangle.right()) + shift.x() + margin + 1;
+    const double top = std::min(rectangle.top(), rectangle.bottom()) + shift.y() - margin - 1;
+    const double bottom = std::max(rectangle.top(), rectangle.bottom()) + shift.y() + margin + 1;
     const double first = std::max(0.0, std::floor(top / m_touched->size));
     const double last = std::min(static_cast<double>(m_touched->rows - 1), std::floor(bottom / m_touched->size));
     for (double row = first; row <= last; ++row)
@@ -252,14 +262,10 @@ void Win32GameAnimRefreshContext::Touch(const QRect& rectangle, int margin) cons
 
 void Win32GameAnimRefreshContext::TouchLine(const QPoint& from, const QPoint& to, int margin) const
 {
-    if (m_touched == nullptr || m_touched->all)
+    QPointF shift;
+    if (!TouchShift(shift))
         return;
-    const QTransform shift = m_dc->deviceTransform();
-    if (shift.type() > QTransform::TxTranslate) {
-        m_touched->all = true;
-        return;
-    }
-    m_touched->MarkSegment(from.x() + shift.dx(), from.y() + shift.dy(), to.x() + shift.dx(), to.y() + shift.dy(),
+    m_touched->MarkSegment(from.x() + shift.x(), from.y() + shift.y(), to.x() + shift.x(), to.y() + shift.y(),
                            margin + 1.0);
 }
 

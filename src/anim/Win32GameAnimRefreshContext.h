@@ -168,6 +168,9 @@ private:
     // under a transform other than a shift, marks the whole device.
     struct TouchedTiles;
     TouchedTiles* m_touched = nullptr;
+    // The painter's shift to the device, false when there is nothing to mark
+    // (no picture being made, or the whole device marked already).
+    bool TouchShift(QPointF& shift) const;
     void Touch(const QRect& rectangle, int margin = 0) const;
     void TouchLine(const QPoint& from, const QPoint& to, int margin) const;
     void TouchAll() const;
