@@ -38,15 +38,15 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first twelve seeds the attackers lose between 60
-// and 250 men, the defenders, moving up to the river and the ridge under
-// their headquarters' plans, lose a unit at eight of them, and only at seeds
-// 5, 10 and 12 does each side have a unit broken apart with a rout on the
-// field.
+// day's draws: across the first sixteen seeds the attackers lose between 60
+// and 240 men and have a unit routed at five of them, the defenders, moving
+// up to the river and the ridge under their headquarters' plans, lose a
+// unit at twelve, and only at seed 12 does each side have a unit broken
+// apart with a rout on the field.
 // This seed's day holds the whole story on both sides; when the rules change
 // what the draws decide, the story is looked for again among the first
 // seeds.
-constexpr std::int32_t kStorySeed = 10;
+constexpr std::int32_t kStorySeed = 12;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {
