@@ -9,8 +9,9 @@
 // turning aside onto the bridge's new holders on its way, counted in the
 // summary as striking back. At the ford the companies give ground under fire
 // and one gives its part of the defence up by itself and bunkers down
-// further back; the battalion's staff keeps the ford (its defence is the
-// regiment's order as given) and later sends the companies onto it again.
+// further back, which its battalion's headquarters hears of; the
+// battalion's staff keeps the ford (its defence is the regiment's order as
+// given) and later sends the companies onto it again.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -19,6 +20,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
+#include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -195,13 +197,13 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
     // the companies' next looks fall while they are beaten back.
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
-            {"unit": "A Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "B Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "C Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]},
-            {"unit": "E Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "F Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "1st Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "2nd Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
+            {"unit": "A Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "B Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "C Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6700]]},
+            {"unit": "E Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "F Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "1st Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "2nd Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
         "ford.json");
     const char* const holders[] = {"5 Grenadier Company", "6 Grenadier Company"};
     struct Pass
@@ -214,6 +216,9 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
         // Where and when a holder first gave the ford up by itself and
         // bunkered down on a defence of its own further back.
         std::map<std::string, std::pair<std::int32_t, Point>> fellBack;
+        // The holders whose giving up went to the battalion's headquarters
+        // as news of a defence given up.
+        std::set<std::string> reported;
     };
     std::vector<Pass> passes;
     std::int32_t previous = -1;
@@ -224,6 +229,12 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
         previous = minute;
         Pass& pass = passes.back();
         pass.orders.Watch(scenario);
+        for (const CPtr<ScenAbandonMissionEvent>& event :
+             CPodObjectsOf<ScenAbandonMissionEvent>(*scenario.GetDatabase()))
+            if (const ScenRealForce* reporter = event->GetOtherForce();
+                reporter != nullptr && event->GetForce() != nullptr &&
+                event->GetForce()->GetName() == "II Battalion HQ")
+                pass.reported.insert(reporter->GetName());
         for (const char* name : holders) {
             const ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name);
             pass.onMap[name] = unit->IsOnMap();
@@ -258,9 +269,13 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
     // part of the ford up and bunkers down where it has been pushed to,
     // well back from the ford.
     EXPECT_FALSE(pass.fellBack.empty()) << "a company falls back by itself";
+    EXPECT_EQ(passes[1].reported, passes[0].reported) << "the replay sees the same";
     for (const auto& [name, when] : pass.fellBack) {
         SCOPED_TRACE(name);
         EXPECT_GT(when.second.x - kReactionFord.x, 500) << "further back, on the far side from the attackers";
+        // Its part of the ford was its battalion's order: the battalion's
+        // headquarters hears that it was given up.
+        EXPECT_EQ(pass.reported.count(name), 1U);
     }
 }
 } // namespace
