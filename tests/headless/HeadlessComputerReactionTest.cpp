@@ -1,6 +1,6 @@
 // The computer side's headquarters reacting to the battle, in games cut from
 // the sample: (a) the human side has taken the far end of the road bridge
-// while the regiment keeps armour and grenadiers a kilometre back, and the
+// while the regiment keeps armour and grenadiers 650 m back, and the
 // regiment's staff sends them back onto the bridge; (b) the companies of the
 // battalion on the ford, outnumbered four to one with one of them broken,
 // pull back rather than stand until they are destroyed. Each test
@@ -96,12 +96,12 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
         CPodDatabase& database = document.GetScenarioDatabase();
         // The bridge's anti-tank guns are gone and a company of the
         // attackers holds its far end; the regiment's armour and two
-        // grenadier companies stand a kilometre back, five to one.
+        // grenadier companies stand some 650 m back, five to one.
         HeadlessPlaceUnits(database, {"1 Anti-Tank Company"}, {9000, 7000}, {0, 0});
         HeadlessPlaceUnits(database, {"B Company"}, {5350, 4000}, {0, 0});
         HeadlessPlaceUnits(database, {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
                                       "3 Grenadier Company", "4 Heavy Weapons Company"},
-                           {6100, 3600}, {0, 200});
+                           {6000, 3600}, {0, 200});
     };
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "B Company", "task": "Defend", "waypoints": [[5350, 4000]]}]})", "bridge.json");
