@@ -105,6 +105,12 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
     };
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "B Company", "task": "Defend", "waypoints": [[5350, 4000]]}]})", "bridge.json");
+    // The reserves' moves cross the holders' fire only on some days: the
+    // companies under fire halt and creep, and whether one of them is near
+    // enough to turn on the holders depends on the day's draws. Of the
+    // first 24 seeds only this one's day holds the whole story; when the
+    // rules change what the draws decide, it is looked for again.
+    settings.seed = 8;
     const char* const reserves[] = {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
                                     "3 Grenadier Company", "4 Heavy Weapons Company"};
     struct Pass
@@ -205,6 +211,13 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
             {"unit": "1st Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
             {"unit": "2nd Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
         "ford.json");
+    // A company gives its part up only at one of its own looks, taken while
+    // it is beaten back and with no fresh orders of the battalion on their
+    // way to it; the battalion's staff sends them onto the ford again at
+    // looks of its own, whose times the day's draws spread. Of the first 24
+    // seeds, 4, 16 and 19 give such a look within the four hours; when the
+    // rules change what the draws decide, the seed is looked for again.
+    settings.seed = 4;
     const char* const holders[] = {"5 Grenadier Company", "6 Grenadier Company"};
     struct Pass
     {
