@@ -570,6 +570,17 @@ void ScenMissionPlan::SortPlanTasks()
     MarkModified();
 }
 
+void ScenMissionPlan::ResetChangeLevels()
+{
+    const auto reset = [](ScenTask* task) {
+        if (task != nullptr && task->GetPlannerValue() != 0)
+            task->SetPlannerValue(0);
+    };
+    reset(GetMissionTask());
+    for (const CPodIDPtr<ScenTask>& task : m_planTasks)
+        reset(task.Get());
+}
+
 void ScenMissionPlan::SortPlanTasksByStatus()
 {
     std::sort(m_planTasks.begin(), m_planTasks.end(), [](const CPodIDPtr<ScenTask>& a, const CPodIDPtr<ScenTask>& b) {

@@ -157,6 +157,10 @@ public:
     // Current, Future, Abandoned, Completed, then any other status; equal
     // statuses by object ID.
     void SortPlanTasksByStatus();
+    // The mission task and every plan task have no change pending: the
+    // orders made of them have gone out, so a later retiming is told as
+    // a retiming, not as the new task each once was.
+    void ResetChangeLevels();
 
     // ----- Queries -----
     // The first plan task of the type, or with the plan role, that is live

@@ -13,6 +13,7 @@
 #include "intel/ScenVisibleThreats.h"
 #include "foundation/Random.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "planning/TaskCycleTiming.h"
 #include "planning/TaskExtensions.h"
@@ -49,7 +50,14 @@ ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t task
     }
     task->SetMissionPlan(plan);
     task->SetTaskClass(taskClass);
-    if (taskClass != kPlanSchedulingPlayerTaskClass && taskClass != kPlanSchedulingSideTaskClass)
+    // A task of a mission plan is that plan's headquarters' order, whichever
+    // staff made it: a sub-group's head writing its own defence into its
+    // battalion's plan still holds it from the battalion, and answers to it
+    // when it gives the defence up.
+    const ScenOpPlan* opPlan = plan != nullptr ? plan->GetOpPlan() : nullptr;
+    if (opPlan != nullptr && opPlan->GetHQ() != nullptr)
+        task->SetAssigner(opPlan->GetHQ());
+    else if (taskClass != kPlanSchedulingPlayerTaskClass && taskClass != kPlanSchedulingSideTaskClass)
         task->SetAssigner(m_owner);
     task->SetType(taskType);
     if (taskType == 2 || taskType == 3) {

@@ -354,10 +354,8 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
     FPPoint<std::int32_t> point;
     bool waiting = false;
     const bool missionLocationFound = force->FindMissionLocation(point, waiting, plan, nullptr, false, false);
-    if (plan != nullptr) {
-        if (ScenTask* mission = plan->GetMissionTask())
-            mission->SetPlannerValue(0);
-    }
+    if (plan != nullptr)
+        plan->ResetChangeLevels();
 
     std::int32_t reason = 0;
     std::int32_t secondary = 0;

@@ -38,15 +38,16 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first twelve seeds the attackers lose between 60
-// and 250 men, the defenders, moving up to the river and the ridge under
-// their headquarters' plans, lose a unit at eight of them, and only at seeds
-// 5, 10 and 12 does each side have a unit broken apart with a rout on the
-// field.
-// This seed's day holds the whole story on both sides; when the rules change
-// what the draws decide, the story is looked for again among the first
-// seeds.
-constexpr std::int32_t kStorySeed = 10;
+// day's draws: across the first sixteen seeds the attackers lose between 57
+// and 251 men and have a unit routed at ten of them, the defenders, moving
+// up to the river and the ridge under their headquarters' plans, lose a
+// unit at eleven, and only at seeds 1 and 4 does each side have a unit
+// broken apart with a rout on the field.
+// The first seed whose day holds the whole story on both sides is the one
+// the run command plays by default, so this test reads the game the other
+// tests of the twelve-hour battle share; when the rules change what the
+// draws decide, the story is looked for again among the first seeds.
+constexpr std::int32_t kStorySeed = 1;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {

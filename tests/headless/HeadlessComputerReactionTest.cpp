@@ -1,6 +1,6 @@
 // The computer side's headquarters reacting to the battle, in games cut from
 // the sample: (a) the human side has taken the far end of the road bridge
-// while the regiment keeps armour and grenadiers a kilometre back, and the
+// while the regiment keeps armour and grenadiers 650 m back, and the
 // regiment's staff sends them back onto the bridge; (b) the companies of the
 // battalion on the ford, outnumbered four to one with one of them broken,
 // pull back rather than stand until they are destroyed. Each test
@@ -9,8 +9,9 @@
 // turning aside onto the bridge's new holders on its way, counted in the
 // summary as striking back. At the ford the companies give ground under fire
 // and one gives its part of the defence up by itself and bunkers down
-// further back; the battalion's staff keeps the ford (its defence is the
-// regiment's order as given) and later sends the companies onto it again.
+// further back, which its battalion's headquarters hears of; the
+// battalion's staff keeps the ford (its defence is the regiment's order as
+// given) and later sends the companies onto it again.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -19,6 +20,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
+#include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -94,15 +96,21 @@ TEST_F(HeadlessComputerReactionTest, ACounterAttackGoesBackOntoTheBridgeTheEnemy
         CPodDatabase& database = document.GetScenarioDatabase();
         // The bridge's anti-tank guns are gone and a company of the
         // attackers holds its far end; the regiment's armour and two
-        // grenadier companies stand a kilometre back, five to one.
+        // grenadier companies stand some 650 m back, five to one.
         HeadlessPlaceUnits(database, {"1 Anti-Tank Company"}, {9000, 7000}, {0, 0});
         HeadlessPlaceUnits(database, {"B Company"}, {5350, 4000}, {0, 0});
         HeadlessPlaceUnits(database, {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
                                       "3 Grenadier Company", "4 Heavy Weapons Company"},
-                           {6100, 3600}, {0, 200});
+                           {6000, 3600}, {0, 200});
     };
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "B Company", "task": "Defend", "waypoints": [[5350, 4000]]}]})", "bridge.json");
+    // The reserves' moves cross the holders' fire only on some days: the
+    // companies under fire halt and creep, and whether one of them is near
+    // enough to turn on the holders depends on the day's draws. Of the
+    // first 24 seeds only this one's day holds the whole story; when the
+    // rules change what the draws decide, it is looked for again.
+    settings.seed = 8;
     const char* const reserves[] = {"1 Armour Company", "2 Armour Company", "2 Grenadier Company",
                                     "3 Grenadier Company", "4 Heavy Weapons Company"};
     struct Pass
@@ -195,14 +203,21 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
     // the companies' next looks fall while they are beaten back.
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
-            {"unit": "A Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "B Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "C Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]},
-            {"unit": "E Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "F Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6300]]},
-            {"unit": "1st Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6500]]},
-            {"unit": "2nd Tank Company", "after": 35, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
+            {"unit": "A Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "B Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "C Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6700]]},
+            {"unit": "E Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "F Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6300]]},
+            {"unit": "1st Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6500]]},
+            {"unit": "2nd Tank Company", "after": 40, "task": "Attack", "waypoints": [[5500, 6700]]}]})",
         "ford.json");
+    // A company gives its part up only at one of its own looks, taken while
+    // it is beaten back and with no fresh orders of the battalion on their
+    // way to it; the battalion's staff sends them onto the ford again at
+    // looks of its own, whose times the day's draws spread. Of the first 24
+    // seeds, 4, 16 and 19 give such a look within the four hours; when the
+    // rules change what the draws decide, the seed is looked for again.
+    settings.seed = 4;
     const char* const holders[] = {"5 Grenadier Company", "6 Grenadier Company"};
     struct Pass
     {
@@ -214,6 +229,9 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
         // Where and when a holder first gave the ford up by itself and
         // bunkered down on a defence of its own further back.
         std::map<std::string, std::pair<std::int32_t, Point>> fellBack;
+        // The holders whose giving up went to the battalion's headquarters
+        // as news of a defence given up.
+        std::set<std::string> reported;
     };
     std::vector<Pass> passes;
     std::int32_t previous = -1;
@@ -224,6 +242,12 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
         previous = minute;
         Pass& pass = passes.back();
         pass.orders.Watch(scenario);
+        for (const CPtr<ScenAbandonMissionEvent>& event :
+             CPodObjectsOf<ScenAbandonMissionEvent>(*scenario.GetDatabase()))
+            if (const ScenRealForce* reporter = event->GetOtherForce();
+                reporter != nullptr && event->GetForce() != nullptr &&
+                event->GetForce()->GetName() == "II Battalion HQ")
+                pass.reported.insert(reporter->GetName());
         for (const char* name : holders) {
             const ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name);
             pass.onMap[name] = unit->IsOnMap();
@@ -258,9 +282,13 @@ TEST_F(HeadlessComputerReactionTest, TheOutnumberedCompaniesOnTheFordGiveGroundA
     // part of the ford up and bunkers down where it has been pushed to,
     // well back from the ford.
     EXPECT_FALSE(pass.fellBack.empty()) << "a company falls back by itself";
+    EXPECT_EQ(passes[1].reported, passes[0].reported) << "the replay sees the same";
     for (const auto& [name, when] : pass.fellBack) {
         SCOPED_TRACE(name);
         EXPECT_GT(when.second.x - kReactionFord.x, 500) << "further back, on the far side from the attackers";
+        // Its part of the ford was its battalion's order: the battalion's
+        // headquarters hears that it was given up.
+        EXPECT_EQ(pass.reported.count(name), 1U);
     }
 }
 } // namespace

@@ -36,9 +36,12 @@ namespace
 {
 const std::filesystem::path kSideTasksSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kSideTasksComputer = 1;
-// Four minutes short of seven hours in, orders of a headquarters are on
-// their way down the computer side's chain; at six hours none is.
-constexpr std::int32_t kSideTasksSaveMinute = 6 * 60 + 56;
+// In the seed 1 game no orders are on their way down the computer side's
+// chain from half past four until nearly nine; in the seed 7 game its
+// headquarters send six from six minutes past six, and four minutes later
+// all six are still on their way.
+constexpr std::int32_t kSideTasksSaveSeed = 7;
+constexpr std::int32_t kSideTasksSaveMinute = 6 * 60 + 10;
 constexpr std::int32_t kSideTasksGameMinutes = 7 * 60 + 20;
 
 // What one pass saw of the computer side's command.
@@ -150,6 +153,7 @@ TEST_F(HeadlessSideTasksTest, TheTopHeadquartersPlansTheSideTasksAndEveryLineUni
 
 TEST_F(HeadlessSideTasksTest, AGameSavedAtHourSixReachesTheUninterruptedGamesChecksum)
 {
+    settings.seed = kSideTasksSaveSeed;
     HeadlessGame::Settings whole = settings;
     whole.recording = temp.Path() / "whole.tvr";
     whole.minutes = kSideTasksGameMinutes;

@@ -162,7 +162,7 @@ TEST_F(PlanAttackSupportTasksTest, AUnitSetApartLeavesTheMainGroupAndTheFinalReo
         EXPECT_EQ(defend->GetType(), TaskType::kDefend);
         EXPECT_EQ(defend->GetPlanTaskType(), PlanAttack::kRoleIndependentDefend);
         EXPECT_EQ(defend->GetLocation(), unit->GetLocation()) << "it defends where it stands";
-        EXPECT_EQ(defend->GetAssigner(), unit) << "its own staff gives it the task";
+        EXPECT_EQ(defend->GetAssigner(), world.hq) << "its own staff writes the task, as the plan's headquarters' order";
         EXPECT_TRUE(plan->IsInSecondExtraTaskList(defend));
         EXPECT_FALSE(plan->GetMainForceGroup()->ContainsForce(unit));
         EXPECT_FALSE(reorg->GetForceGroup()->ContainsForce(unit));

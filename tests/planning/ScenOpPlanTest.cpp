@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenPlanScheduling.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -366,6 +367,45 @@ TEST_F(ScenOpPlanQueryTest, UnlinkingChainsClearsEveryLink)
     for (const ScenMissionPlan* plan : {a, b}) {
         EXPECT_EQ(plan->GetNextPlan(), nullptr);
         EXPECT_EQ(plan->GetPrevPlan(), nullptr);
+    }
+}
+} // namespace
+
+namespace
+{
+// Whose order a new task is: a task of a mission plan is always the order of
+// that plan's headquarters, whichever staff wrote it (a sub-group's head
+// writes its own defence into its battalion's plan), so that giving it up
+// later is news for that headquarters, not a plan of the unit's own; a task
+// outside any plan is its writer's, and a player's or side's task outside a
+// plan is nobody's.
+TEST_F(ScenOpPlanQueryTest, ATaskOfAMissionPlanIsItsHeadquartersOrderWhicheverStaffWritesIt)
+{
+    ScenRealForce* hq = w.Unit();
+    ScenRealForce* company = w.Unit({1500, 1000});
+    ScenMissionPlan* plan = w.Plan(hq, hq, TaskType::kDefend, false);
+    struct Case
+    {
+        const char* what;
+        ScenRealForce* writer;
+        ScenMissionPlan* plan;
+        std::int32_t taskClass;
+        ScenRealForce* assigner;
+    };
+    const Case cases[] = {
+        {"the headquarters' own staff", hq, plan, TaskClass::kPlanTask, hq},
+        {"the company's staff, into the headquarters' plan", company, plan, TaskClass::kPlanTask, hq},
+        {"a player's task in the plan", company, plan, TaskClass::kPlayerTask, hq},
+        {"no plan", company, nullptr, TaskClass::kPlanTask, company},
+        {"a player's task in no plan", company, nullptr, TaskClass::kPlayerTask, nullptr},
+        {"a side's task in no plan", hq, nullptr, TaskClass::kSideTask, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScenTask* task = c.writer->GetPlanScheduling().CreateTask(company, TaskType::kDefend, c.plan, c.taskClass);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetForce(), company);
+        EXPECT_EQ(task->GetAssigner(), c.assigner);
     }
 }
 } // namespace

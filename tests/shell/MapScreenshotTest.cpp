@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimWayPoint.h"
 #include "anim/Win32ScenarioView.h"
 #include "app/GameDocument.h"
 #include "headless/HeadlessPlan.h"
@@ -54,10 +58,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -394,6 +400,10 @@ std::filesystem::path MapShotContentWithoutSideTasks(const std::filesystem::path
     return document.Save() ? root : std::filesystem::path();
 }
 
+// The battle of this seed is drawn with every ordered company on the map at
+// four hours and each one's icon clear of the others' at the close view.
+constexpr std::int32_t kOrderedCompaniesSeed = 2;
+
 // The sample game played four hours on the sample plan (the infantry walks
 // to the bridge at its pace on open ground): each ordered company's
 // map object stands where the model has it, its icon is drawn there at two
@@ -407,6 +417,12 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     const std::filesystem::path content = MapShotContentWithoutSideTasks(m_data.Path());
     ASSERT_FALSE(content.empty());
     FPContentFolders::SetContentRoot(content);
+    // The program draws a new seed for every game; this picture is of one
+    // battle, the same at every run.
+    GameDocument::SetSinglePlayerOutletMaker([](GameDocument& game, std::int32_t, bool savedGame) {
+        return std::unique_ptr<GameActionOutlet>(
+            std::make_unique<GNSinglePlayerGameLink>(game, kOrderedCompaniesSeed, savedGame));
+    });
     OpenFirstScenarioOnTheSamplePlan();
     FGGameWindow* window = m_window;
     GameDocument* document = m_document;
@@ -445,14 +461,21 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
     // Bursts and explosions are drawn over the units whatever the units
     // switch says, so an icon under one cannot show as changed pixels.
+    // The player's orders are drawn over the units too: where a company
+    // stands at another's destination, that order's marker and the name of
+    // the unit it went to lie over the company's icon.
     struct EffectPoints final : GameAnimObjectVisitor {
         std::vector<FPPoint<std::int32_t>> points;
+        std::vector<std::pair<FPPoint<std::int32_t>, std::string>> orderEnds;
         bool Visit(GameAnimObject& object) override
         {
             if (const auto* burst = dynamic_cast<GameAnimBombardment*>(&object))
                 points.push_back(burst->GetPoint());
             else if (const auto* explosion = dynamic_cast<GameAnimExplosion*>(&object))
                 points.push_back(explosion->GetPoint());
+            else if (const auto* route = dynamic_cast<GameAnimTask*>(&object);
+                     route != nullptr && route->HasGameTask() && !route->GetWaypoints().empty())
+                orderEnds.emplace_back(route->GetWaypoints().back()->GetData().location, route->GetTakerName());
             return false;
         }
     } effects;
@@ -483,7 +506,7 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
             object = dynamic_cast<GameAnimForceObject*>(units[0]->GetAnimForce());
             fill = units[0]->GetIcon().GetColour(0);
         }
-        // F Company sets off with its morale low: on some runs it breaks
+        // F Company sets off with its morale low: in some battles it breaks
         // apart under fire before the four hours are up (the clock stops on
         // the minute the window's timer reaches), and a unit gone from the
         // map is drawn nowhere.
@@ -543,6 +566,20 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
                     continue;
                 const QPoint otherPoint = view->mapTo(window, view->MapToClient(other));
                 covered = covered || box.intersects(QRect(otherPoint - QPoint(18, 16), QSize(36, 33)));
+            }
+            // Another unit's order: its marker hangs from its end point, and
+            // the taker's name lies to its right in bold 11-pixel letters.
+            QFont routeFont = view->font();
+            routeFont.setPixelSize(11);
+            routeFont.setBold(true);
+            const QFontMetrics routeMetrics(routeFont);
+            for (const auto& [end, taker] : effects.orderEnds) {
+                if (taker == name)
+                    continue;
+                const QPoint endPoint = view->mapTo(window, view->MapToClient(end));
+                const int labelWidth = routeMetrics.horizontalAdvance(QString::fromStdString(taker)) + 6;
+                const QRect drawnOver(endPoint - QPoint(8, 8), QSize(8 + 18 + labelWidth + 8, 8 + 18 + 8));
+                covered = covered || box.intersects(drawnOver);
             }
             if (covered)
                 continue;

@@ -261,6 +261,30 @@ TEST_F(TaskReassessmentTest, EachRunSkipsWhatTheForcesStateRulesOutAndQueuesOneS
     }
 }
 
+// Orders made of a plan have gone out by the time its force is reassessed:
+// the mission task and every task of the plan's list lose their change
+// marks, so a later retiming reaches the subordinates as a retiming. A
+// task outside the plan keeps its mark.
+TEST_F(TaskReassessmentTest, AReassessmentClearsTheChangeMarksOfItsPlansMissionAndListedTasks)
+{
+    ScenTask* mission = GiveTask(TaskType::kMove, TaskType::kMove);
+    ScenMissionPlan* plan = mission->GetMissionPlan();
+    auto* listed = world.Add<ScenTask>();
+    auto* timed = world.Add<ScenTask>();
+    plan->AddPlanTask(listed);
+    plan->AddPlanTask(timed);
+    auto* elsewhere = world.Add<ScenTask>();
+    mission->SetPlannerValue(10);
+    listed->SetPlannerValue(10);
+    timed->SetPlannerValue(1);
+    elsewhere->SetPlannerValue(10);
+    Reassess();
+    EXPECT_EQ(mission->GetPlannerValue(), 0);
+    EXPECT_EQ(listed->GetPlannerValue(), 0);
+    EXPECT_EQ(timed->GetPlannerValue(), 0);
+    EXPECT_EQ(elsewhere->GetPlannerValue(), 10);
+}
+
 // A force whose checks found nothing is reported to its player when it
 // crawls: on the move, yet below 0.15 km/h. One standing, one that has just
 // set off at a marching pace, or one whose checks did not run, is not.
