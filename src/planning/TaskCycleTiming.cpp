@@ -33,11 +33,15 @@ bool RetimeAtSunsetIfDue(ScenRealForce& unit, std::int32_t& result)
     if (region == nullptr || side == nullptr)
         return false;
     const FPDateTime now = scenario->GetCurrentTime();
+    // Every task step of every unit asks; only one minute a day can answer
+    // yes. The minute goes first: which units the top plan concerns takes a
+    // walk of all its missions, which grows with the side.
+    if (now != region->GetSunsetTime(now) - kTimingSunsetLead)
+        return false;
     ScenRealForce* top = side->GetOnMapRootForce();
     const ScenOpPlan* topPlan = top != nullptr ? top->GetOpPlan() : nullptr;
     const bool concerned = top == &unit || (topPlan != nullptr && topPlan->IsSubjectOfCurrentPlan(&unit));
-    if (!concerned || now != region->GetSunsetTime(now) - kTimingSunsetLead ||
-        unit.GetStaffSupport() != ScenHumanPlayer::kTotalStaffSupport ||
+    if (!concerned || unit.GetStaffSupport() != ScenHumanPlayer::kTotalStaffSupport ||
         !(now < scenario->GetEndTime() - kTimingSunsetLead) || !HasRetimedCurrentMission(unit))
         return false;
     result = unit.GetPlanScheduling().Replan(0, 0, false);

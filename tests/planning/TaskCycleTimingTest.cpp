@@ -6,11 +6,13 @@
 
 #include "events/ScenDailyWeather.h"
 #include "events/ScenWeatherRegion.h"
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenReassessTaskEvent.h"
 #include "planning/TaskCycleTiming.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,5 +105,45 @@ TEST_F(TaskCycleTimingTest, AMinuteBeforeSunsetANewPaceReplans)
     EXPECT_NE(result, -1) << "the replan's answer";
 
     EXPECT_FALSE(RetimeAtSunsetIfDue(*hq, result)) << "the same pace again";
+}
+
+// Below the top: a headquarters retimes at sunset only while a current
+// mission of the top's plan is its own; the minute is looked at first, the
+// missions only at that minute, and both still decide.
+TEST_F(TaskCycleTimingTest, BelowTheTopOnlyTheTopPlansSubjectsRetimeAtSunset)
+{
+    // A headquarters of its own plan with a running mission whose pace a
+    // retiming changes, as the top's above.
+    const auto headquarters = [this](const char* name, std::int32_t row) {
+        ScenRealForce* unit = AddUnit(own, Centre(5, row));
+        unit->SetName(name);
+        auto* unitPlan = Add<ScenOpPlan>();
+        unitPlan->SetHQ(unit);
+        unit->SetOpPlan(unitPlan);
+        ScenMissionPlan* mission = Mission(unit, TaskType::kMove, Centre(14, row));
+        hq->GetOpPlan()->RemoveMissionPlan(mission);
+        unitPlan->AddMissionPlan(mission);
+        mission->GetBossTask()->SetRestLevel(1);
+        mission->GetMissionTask()->SetRestLevel(2);
+        unit->SetTask(mission->GetMissionTask());
+        return std::pair{unit, mission};
+    };
+    const auto [subject, subjectMission] = headquarters("Subject HQ", 3);
+    const auto [bystander, bystanderMission] = headquarters("Bystander HQ", 7);
+    // The top's current mission given to the first; the second's is done.
+    Mission(subject, TaskType::kMove, Centre(14, 3));
+    Mission(bystander, TaskType::kMove, Centre(14, 7), ScenMissionPlan::kStatusCompleted);
+    const FPDateTime sunset = region->GetSunsetTime(fixture.scenario->GetCurrentTime());
+    std::int32_t result = -1;
+
+    fixture.scenario->SetCurrentTime(sunset - FPDuration(2));
+    EXPECT_FALSE(RetimeAtSunsetIfDue(*subject, result));
+    EXPECT_EQ(subjectMission->GetMissionTask()->GetRestLevel(), 2);
+
+    fixture.scenario->SetCurrentTime(sunset - FPDuration(1));
+    EXPECT_FALSE(RetimeAtSunsetIfDue(*bystander, result)) << "no current mission of the top's is its own";
+    EXPECT_EQ(bystanderMission->GetMissionTask()->GetRestLevel(), 2);
+    EXPECT_TRUE(RetimeAtSunsetIfDue(*subject, result));
+    EXPECT_EQ(subjectMission->GetMissionTask()->GetRestLevel(), 1);
 }
 } // namespace
