@@ -427,6 +427,10 @@ private:
         bool operator==(const StaffLoadSource&) const = default;
     };
     CPodFloat StaffLoadOf(const ScenRealForce& unit);
+    // Whether the unit relies on weapons it must deploy: worked out again
+    // only when its establishment or the items of its equipment list
+    // changed, which is all it reads.
+    bool WeaponShareOf(const ScenRealForce& unit);
     // The model object ID of the owner's unit (0 without an owner).
     int32_t GetOwnID() const;
 
@@ -569,6 +573,9 @@ private:
     Link m_self;
     std::array<GroupSource, 5> m_groupSources{};
     StaffLoadSource m_staffLoadSource;
+    // The establishment and equipment items the weapon share was worked out
+    // from, each as its reference's class and object ID and loaded object.
+    std::vector<uint64_t> m_weaponShareSource;
     CPodFloat m_staffLoad;
     // The player's plan as the plan group was last built from it.
     std::vector<int32_t> m_planSignature;

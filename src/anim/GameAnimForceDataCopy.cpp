@@ -323,7 +323,7 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
 
 void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
 {
-    m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
+    m_weaponShareFlag = WeaponShareOf(unit);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
     const CPodFloat staffLoad = StaffLoadOf(unit);
@@ -372,6 +372,34 @@ CPodFloat GameAnimForceData::StaffLoadOf(const ScenRealForce& unit)
     m_staffLoad = unit.GetStaffLoad();
     m_staffLoadSource = source;
     return m_staffLoad;
+}
+
+bool GameAnimForceData::WeaponShareOf(const ScenRealForce& unit)
+{
+    std::vector<uint64_t>& seen = m_weaponShareSource;
+    const auto& equipment = unit.GetEquipment();
+    const std::size_t size = 2 * (1 + equipment.size());
+    // A reference names its object without the object being read.
+    const auto same = [&seen](std::size_t at, const auto& reference) {
+        return seen[at] == ((uint64_t{static_cast<uint32_t>(reference.GetClassID())} << 32) |
+                            static_cast<uint32_t>(reference.GetObjectID())) &&
+               seen[at + 1] == reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject());
+    };
+    bool kept = seen.size() == size && same(0, unit.GetEstabReference());
+    for (std::size_t i = 0; kept && i < equipment.size(); ++i)
+        kept = same(2 * (i + 1), equipment[i].GetReference());
+    if (kept)
+        return m_weaponShareFlag;
+    seen.clear();
+    const auto keep = [&seen](const auto& reference) {
+        seen.push_back((uint64_t{static_cast<uint32_t>(reference.GetClassID())} << 32) |
+                       static_cast<uint32_t>(reference.GetObjectID()));
+        seen.push_back(reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject()));
+    };
+    keep(unit.GetEstabReference());
+    for (const auto& entry : equipment)
+        keep(entry.GetReference());
+    return unit.ReliesOnDeployedWeapons(2);
 }
 
 void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -382,6 +383,42 @@ TEST(GameAnimForceDataTest, TheTasksForceGroupIsCopiedAndFollowsItsChanges)
     data.SnapshotUnder(&stateLock, *head, {}, true);
     EXPECT_TRUE(data.GetTaskGroup()->ContainsForce(company));
     EXPECT_EQ(data.GetGroupsValid(), 1);
+}
+
+// The weapon share is kept between copies while the unit's equipment list
+// names the same items, and follows the list when it changes, also in a
+// copy of the changed parts alone.
+TEST(GameAnimForceDataTest, TheWeaponShareFollowsTheItemsOfTheEquipmentList)
+{
+    ForceTestWorld world;
+    EstabSampleBuilder& b = world.builder;
+    ScenRealForce* unit = ForceDataOnMap(world, b.GetInfantryBattalion(), 600);
+    struct Case {
+        const char* name;
+        std::vector<EstabWeapon*> items;
+        bool relies;
+    } const cases[] = {
+        {"rifles and machine guns", {b.GetRifle(), b.GetMachineGun()}, false},
+        {"guns that must deploy join", {b.GetRifle(), b.GetHowitzer(), b.GetAntiTankGun()}, true},
+        {"the same items again", {b.GetRifle(), b.GetHowitzer(), b.GetAntiTankGun()}, true},
+        {"one item replaced by another", {b.GetRifle(), b.GetMachineGun(), b.GetAntiTankGun()}, false},
+        {"nothing", {}, false},
+    };
+    GameAnimForceData data(nullptr, true);
+    std::mutex stateLock;
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPodVector<ScenUnitEquipment> kit;
+        for (EstabWeapon* item : c.items)
+            kit.emplace_back(item, 10);
+        unit->SetEquipment(kit);
+        ASSERT_EQ(unit->ReliesOnDeployedWeapons(2), c.relies);
+        data.CopyChangedParts(*unit, {}, true, 1u << ScenBaseForce::kDisplayState);
+        EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
+        data.SnapshotUnder(&stateLock, *unit, {}, true);
+        EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
+    }
 }
 
 // A unit's resupply as its base's depot has it.
