@@ -289,15 +289,60 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
                           m_groupSources[4].modification == formation->GetModificationCount();
         if (!same) {
             m_groupSources[4] = {formation, formation->GetObjectID(), formation->GetModificationCount()};
+        }
+        if (!same && !FormationLayoutKept(*formation, *task)) {
             ScenForceGroup laidOut;
             ForceDataLayOutFormation(*formation, *task, laidOut);
             groupsChanged = CopyGroupContentIfChanged(&laidOut, *m_formationGroup) || groupsChanged;
         }
     } else {
         m_groupSources[4] = {};
+        m_formationLayoutSource.clear();
         groupsChanged = CopyGroupContentIfChanged(nullptr, *m_formationGroup) || groupsChanged;
     }
     m_groupsValid = 1;
+}
+
+bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation, const ScenTask& task)
+{
+    // Each word holds what it names in full: pointers and the counts side
+    // by side, so that nothing short of the same inputs compares equal.
+    std::vector<uint64_t>& seen = m_formationLayoutSource;
+    std::size_t at = 0;
+    bool kept = true;
+    const auto note = [&seen, &at, &kept](uint64_t word) {
+        if (kept && at < seen.size() && seen[at] == word) {
+            ++at;
+            return;
+        }
+        if (kept) {
+            kept = false;
+            seen.resize(at);
+        }
+        seen.push_back(word);
+        ++at;
+    };
+    const auto pair = [](int32_t a, int32_t b) {
+        return (uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b);
+    };
+    const ScenRealForce* head = task.GetForce();
+    note(reinterpret_cast<std::uintptr_t>(head));
+    note(head != nullptr ? static_cast<uint32_t>(head->GetObjectID()) : 0u);
+    const int32_t count = formation.GetSubGroupCount();
+    note(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const ScenFormationSubGroup* subGroup = formation.GetSubGroup(i);
+        note(reinterpret_cast<std::uintptr_t>(subGroup));
+        if (subGroup != nullptr) {
+            note(pair(subGroup->GetObjectID(), subGroup->GetRole()));
+            note(static_cast<uint32_t>(subGroup->GetModificationCount()));
+        }
+    }
+    if (at != seen.size()) {
+        kept = false;
+        seen.resize(at);
+    }
+    return kept;
 }
 
 void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue)
