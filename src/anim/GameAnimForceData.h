@@ -413,7 +413,8 @@ private:
     // What the formation's layout was last made from: the task's force and
     // each sub-group (its object, ID, role and modification count), in the
     // formation's order. The formation changes in ways its layout does not
-    // show; the layout is made again only when one of these moved.
+    // show, and a sub-group without the formation being told; the layout is
+    // made again only when one of these moved.
     bool FormationLayoutKept(const ScenForceFormation& formation, const ScenTask& task);
     // What a staff's load was last worked out from: its op plan and the
     // plan's group (the group's modification count and children), the
@@ -578,7 +579,7 @@ private:
     // Beside the fields above: the unit copied, what the unit filter and the
     // rings read.
     Link m_self;
-    std::array<GroupSource, 5> m_groupSources{};
+    std::array<GroupSource, 4> m_groupSources{};
     std::vector<uint64_t> m_formationLayoutSource;
     StaffLoadSource m_staffLoadSource;
     // The establishment and equipment items the weapon share was worked out

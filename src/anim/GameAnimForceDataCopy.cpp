@@ -42,6 +42,52 @@ FPDateTime ForceDataNow()
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
 }
 
+// The words a derived part of the record was made from, compared with what
+// its inputs hold now as they are read again, and left holding these. Each
+// word holds what it names in full (pointers, and counts and IDs side by
+// side), so that nothing short of the same inputs compares equal.
+class ForceDataInputs {
+public:
+    explicit ForceDataInputs(std::vector<uint64_t>& seen) : m_seen(seen) {}
+    void Note(uint64_t word)
+    {
+        if (m_kept && m_at < m_seen.size() && m_seen[m_at] == word) {
+            ++m_at;
+            return;
+        }
+        if (m_kept) {
+            m_kept = false;
+            m_seen.resize(m_at);
+        }
+        m_seen.push_back(word);
+        ++m_at;
+    }
+    void NotePointer(const void* pointer) { Note(reinterpret_cast<std::uintptr_t>(pointer)); }
+    void NotePair(int32_t a, int32_t b) { Note((uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b)); }
+    // A reference by its class and object and the object it has loaded,
+    // none of them read from the object.
+    template <class Reference>
+    void NoteReference(const Reference& reference)
+    {
+        NotePair(reference.GetClassID(), reference.GetObjectID());
+        NotePointer(reference.GetHandle().GetLoadedObject());
+    }
+    // Whether every input was as before.
+    bool Kept()
+    {
+        if (m_at != m_seen.size()) {
+            m_kept = false;
+            m_seen.resize(m_at);
+        }
+        return m_kept;
+    }
+
+private:
+    std::vector<uint64_t>& m_seen;
+    std::size_t m_at = 0;
+    bool m_kept = true;
+};
+
 // Copies the source group into the record's unless they hold the same
 // tree already; fresh values come along, stale ones are left for whoever
 // reads them (working them out again reads every unit of the group). True
@@ -284,19 +330,14 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
         groupsChanged;
     const ScenForceFormation* formation = task != nullptr ? task->GetForceFormation() : nullptr;
     if (formation != nullptr) {
-        // Laid out afresh only when the formation (or a sub-group of it) changed.
-        const bool same = m_groupSources[4].source == formation && m_groupSources[4].id == formation->GetObjectID() &&
-                          m_groupSources[4].modification == formation->GetModificationCount();
-        if (!same) {
-            m_groupSources[4] = {formation, formation->GetObjectID(), formation->GetModificationCount()};
-        }
-        if (!same && !FormationLayoutKept(*formation, *task)) {
+        // Laid out afresh only when what the layout shows changed: a
+        // sub-group's forces change without the formation being told.
+        if (!FormationLayoutKept(*formation, *task)) {
             ScenForceGroup laidOut;
             ForceDataLayOutFormation(*formation, *task, laidOut);
             groupsChanged = CopyGroupContentIfChanged(&laidOut, *m_formationGroup) || groupsChanged;
         }
     } else {
-        m_groupSources[4] = {};
         m_formationLayoutSource.clear();
         groupsChanged = CopyGroupContentIfChanged(nullptr, *m_formationGroup) || groupsChanged;
     }
@@ -305,44 +346,21 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
 
 bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation, const ScenTask& task)
 {
-    // Each word holds what it names in full: pointers and the counts side
-    // by side, so that nothing short of the same inputs compares equal.
-    std::vector<uint64_t>& seen = m_formationLayoutSource;
-    std::size_t at = 0;
-    bool kept = true;
-    const auto note = [&seen, &at, &kept](uint64_t word) {
-        if (kept && at < seen.size() && seen[at] == word) {
-            ++at;
-            return;
-        }
-        if (kept) {
-            kept = false;
-            seen.resize(at);
-        }
-        seen.push_back(word);
-        ++at;
-    };
-    const auto pair = [](int32_t a, int32_t b) {
-        return (uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b);
-    };
+    ForceDataInputs inputs(m_formationLayoutSource);
     const ScenRealForce* head = task.GetForce();
-    note(reinterpret_cast<std::uintptr_t>(head));
-    note(head != nullptr ? static_cast<uint32_t>(head->GetObjectID()) : 0u);
+    inputs.NotePointer(head);
+    inputs.Note(head != nullptr ? static_cast<uint32_t>(head->GetObjectID()) : 0u);
     const int32_t count = formation.GetSubGroupCount();
-    note(static_cast<uint32_t>(count));
+    inputs.Note(static_cast<uint32_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const ScenFormationSubGroup* subGroup = formation.GetSubGroup(i);
-        note(reinterpret_cast<std::uintptr_t>(subGroup));
+        inputs.NotePointer(subGroup);
         if (subGroup != nullptr) {
-            note(pair(subGroup->GetObjectID(), subGroup->GetRole()));
-            note(static_cast<uint32_t>(subGroup->GetModificationCount()));
+            inputs.NotePair(subGroup->GetObjectID(), subGroup->GetRole());
+            inputs.Note(static_cast<uint32_t>(subGroup->GetModificationCount()));
         }
     }
-    if (at != seen.size()) {
-        kept = false;
-        seen.resize(at);
-    }
-    return kept;
+    return inputs.Kept();
 }
 
 void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue)
@@ -421,30 +439,12 @@ CPodFloat GameAnimForceData::StaffLoadOf(const ScenRealForce& unit)
 
 bool GameAnimForceData::WeaponShareOf(const ScenRealForce& unit)
 {
-    std::vector<uint64_t>& seen = m_weaponShareSource;
-    const auto& equipment = unit.GetEquipment();
-    const std::size_t size = 2 * (1 + equipment.size());
-    // A reference names its object without the object being read.
-    const auto same = [&seen](std::size_t at, const auto& reference) {
-        return seen[at] == ((uint64_t{static_cast<uint32_t>(reference.GetClassID())} << 32) |
-                            static_cast<uint32_t>(reference.GetObjectID())) &&
-               seen[at + 1] == reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject());
-    };
-    bool kept = seen.size() == size && same(0, unit.GetEstabReference());
-    for (std::size_t i = 0; kept && i < equipment.size(); ++i)
-        kept = same(2 * (i + 1), equipment[i].GetReference());
-    if (kept)
-        return m_weaponShareFlag;
-    seen.clear();
-    const auto keep = [&seen](const auto& reference) {
-        seen.push_back((uint64_t{static_cast<uint32_t>(reference.GetClassID())} << 32) |
-                       static_cast<uint32_t>(reference.GetObjectID()));
-        seen.push_back(reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject()));
-    };
-    keep(unit.GetEstabReference());
-    for (const auto& entry : equipment)
-        keep(entry.GetReference());
-    return unit.ReliesOnDeployedWeapons(2);
+    ForceDataInputs inputs(m_weaponShareSource);
+    inputs.NoteReference(unit.GetEstabReference());
+    inputs.Note(unit.GetEquipment().size());
+    for (const auto& entry : unit.GetEquipment())
+        inputs.NoteReference(entry.GetReference());
+    return inputs.Kept() ? m_weaponShareFlag : unit.ReliesOnDeployedWeapons(2);
 }
 
 void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)

@@ -5,7 +5,9 @@
 #include "combat/ScenFireEvent.h"
 #include "estab/EstabWeapon.h"
 #include "estab/EstabVehicle.h"
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ForceTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "planning/ScenMissionPlan.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -418,6 +421,72 @@ TEST(GameAnimForceDataTest, TheWeaponShareFollowsTheItemsOfTheEquipmentList)
         EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
         data.SnapshotUnder(&stateLock, *unit, {}, true);
         EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
+    }
+    // A record emptied and copied again works the share out again.
+    CPodVector<ScenUnitEquipment> guns;
+    guns.emplace_back(b.GetHowitzer(), 4);
+    unit->SetEquipment(guns);
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    data.Reset();
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    EXPECT_TRUE(data.GetWeaponShareFlag());
+}
+
+// The formation's layout (the task's force, then each sub-group by its role)
+// is kept while the formation changes nothing it shows, and follows a
+// sub-group's role and forces, also in a copy of the changed parts alone.
+TEST(GameAnimForceDataTest, TheFormationsLayoutFollowsItsSubGroups)
+{
+    ForceTestWorld world;
+    ScenRealForce* head = ForceDataOnMap(world, world.builder.GetHeadquarters(), 30);
+    ScenRealForce* first = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* second = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* third = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenTask* task = ForceDataTaskOfType(world, head, 13);
+    auto* force = world.Add<ScenForceGroup>();
+    force->SetRootForce(head);
+    task->SetForceGroup(force);
+    auto* formation = world.Add<ScenForceFormation>();
+    task->SetForceFormation(formation);
+    auto* leading = world.Add<ScenFormationSubGroup>();
+    leading->SetRole(2);
+    leading->SetRootForce(first);
+    auto* following = world.Add<ScenFormationSubGroup>();
+    following->SetRole(3);
+    following->SetRootForce(second);
+    formation->AddSubGroup(leading);
+    formation->AddSubGroup(following);
+
+    GameAnimForceData data(nullptr, true);
+    std::mutex stateLock;
+    data.SnapshotUnder(&stateLock, *head, {}, true);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool holdsThird;
+    } const cases[] = {
+        {"the formation's frontage", [&] { formation->SetFrontage(900); }, false},
+        {"the roles swapped", [&] { leading->SetRole(4); }, false},
+        {"a force joins a sub-group", [&] { following->AddForce(third); }, true},
+        {"a sub-group added", [&] {
+             auto* more = world.Add<ScenFormationSubGroup>();
+             more->SetRole(1);
+             more->SetRootForce(third);
+             following->RemoveForce(third);
+             formation->AddSubGroup(more);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        data.CopyChangedParts(*head, {}, true, 1u << ScenBaseForce::kDisplayState);
+        GameAnimForceData fresh(nullptr, true);
+        fresh.SnapshotUnder(&stateLock, *head, {}, true);
+        ASSERT_NE(data.GetFormationGroup(), nullptr);
+        EXPECT_TRUE(data.GetFormationGroup()->IsEqual(*fresh.GetFormationGroup()));
+        EXPECT_TRUE(data.GetFormationGroup()->IsSameTree(*fresh.GetFormationGroup()));
+        EXPECT_EQ(data.GetFormationGroup()->ContainsForce(third), c.holdsThird);
+        EXPECT_TRUE(data.GetFormationGroup()->ContainsForce(first));
     }
 }
 
