@@ -207,6 +207,8 @@ GameAnimForceData& GameAnimForceData::operator=(const GameAnimForceData& other)
     m_self = other.m_self;
     m_groupSources = other.m_groupSources;
     m_staffLoadSource = other.m_staffLoadSource;
+    m_weaponShareSource = other.m_weaponShareSource;
+    m_formationLayoutSource = other.m_formationLayoutSource;
     m_staffLoad = other.m_staffLoad;
     m_planSignature = other.m_planSignature;
     m_linksChanged = other.m_linksChanged;
@@ -314,6 +316,8 @@ void GameAnimForceData::Reset()
     ClearGroups();
     m_groupSources = {};
     m_staffLoadSource = {};
+    m_weaponShareSource.clear();
+    m_formationLayoutSource.clear();
     m_staffLoad = CPodFloat();
     m_planSignature.clear();
     m_groupsValid = 0;

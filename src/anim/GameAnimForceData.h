@@ -21,7 +21,9 @@ class GameAnimForce;
 class GameAnimForceObject;
 class GamePlan;
 class ScenBaseForce;
+class ScenForceFormation;
 class ScenForceGroup;
+class ScenTask;
 class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenSide;
@@ -408,6 +410,12 @@ private:
         int32_t modification = -1;
     };
     bool CopyGroupIfChanged(const ScenForceGroup* source, ScenForceGroup& target, GroupSource& seen);
+    // What the formation's layout was last made from: the task's force and
+    // each sub-group (its object, ID, role and modification count), in the
+    // formation's order. The formation changes in ways its layout does not
+    // show, and a sub-group without the formation being told; the layout is
+    // made again only when one of these moved.
+    bool FormationLayoutKept(const ScenForceFormation& formation, const ScenTask& task);
     // What a staff's load was last worked out from: its op plan and the
     // plan's group (the group's modification count and children), the
     // unit's own establishment and status, and the count of changes to the
@@ -427,6 +435,10 @@ private:
         bool operator==(const StaffLoadSource&) const = default;
     };
     CPodFloat StaffLoadOf(const ScenRealForce& unit);
+    // Whether the unit relies on weapons it must deploy: worked out again
+    // only when its establishment or the items of its equipment list
+    // changed, which is all it reads.
+    bool WeaponShareOf(const ScenRealForce& unit);
     // The model object ID of the owner's unit (0 without an owner).
     int32_t GetOwnID() const;
 
@@ -567,8 +579,12 @@ private:
     // Beside the fields above: the unit copied, what the unit filter and the
     // rings read.
     Link m_self;
-    std::array<GroupSource, 5> m_groupSources{};
+    std::array<GroupSource, 4> m_groupSources{};
+    std::vector<uint64_t> m_formationLayoutSource;
     StaffLoadSource m_staffLoadSource;
+    // The establishment and equipment items the weapon share was worked out
+    // from, each as its reference's class and object ID and loaded object.
+    std::vector<uint64_t> m_weaponShareSource;
     CPodFloat m_staffLoad;
     // The player's plan as the plan group was last built from it.
     std::vector<int32_t> m_planSignature;

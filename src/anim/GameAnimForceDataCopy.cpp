@@ -42,6 +42,52 @@ FPDateTime ForceDataNow()
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
 }
 
+// The words a derived part of the record was made from, compared with what
+// its inputs hold now as they are read again, and left holding these. Each
+// word holds what it names in full (pointers, and counts and IDs side by
+// side), so that nothing short of the same inputs compares equal.
+class ForceDataInputs {
+public:
+    explicit ForceDataInputs(std::vector<uint64_t>& seen) : m_seen(seen) {}
+    void Note(uint64_t word)
+    {
+        if (m_kept && m_at < m_seen.size() && m_seen[m_at] == word) {
+            ++m_at;
+            return;
+        }
+        if (m_kept) {
+            m_kept = false;
+            m_seen.resize(m_at);
+        }
+        m_seen.push_back(word);
+        ++m_at;
+    }
+    void NotePointer(const void* pointer) { Note(reinterpret_cast<std::uintptr_t>(pointer)); }
+    void NotePair(int32_t a, int32_t b) { Note((uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b)); }
+    // A reference by its class and object and the object it has loaded,
+    // none of them read from the object.
+    template <class Reference>
+    void NoteReference(const Reference& reference)
+    {
+        NotePair(reference.GetClassID(), reference.GetObjectID());
+        NotePointer(reference.GetHandle().GetLoadedObject());
+    }
+    // Whether every input was as before.
+    bool Kept()
+    {
+        if (m_at != m_seen.size()) {
+            m_kept = false;
+            m_seen.resize(m_at);
+        }
+        return m_kept;
+    }
+
+private:
+    std::vector<uint64_t>& m_seen;
+    std::size_t m_at = 0;
+    bool m_kept = true;
+};
+
 // Copies the source group into the record's unless they hold the same
 // tree already; fresh values come along, stale ones are left for whoever
 // reads them (working them out again reads every unit of the group). True
@@ -284,20 +330,37 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
         groupsChanged;
     const ScenForceFormation* formation = task != nullptr ? task->GetForceFormation() : nullptr;
     if (formation != nullptr) {
-        // Laid out afresh only when the formation (or a sub-group of it) changed.
-        const bool same = m_groupSources[4].source == formation && m_groupSources[4].id == formation->GetObjectID() &&
-                          m_groupSources[4].modification == formation->GetModificationCount();
-        if (!same) {
-            m_groupSources[4] = {formation, formation->GetObjectID(), formation->GetModificationCount()};
+        // Laid out afresh only when what the layout shows changed: a
+        // sub-group's forces change without the formation being told.
+        if (!FormationLayoutKept(*formation, *task)) {
             ScenForceGroup laidOut;
             ForceDataLayOutFormation(*formation, *task, laidOut);
             groupsChanged = CopyGroupContentIfChanged(&laidOut, *m_formationGroup) || groupsChanged;
         }
     } else {
-        m_groupSources[4] = {};
+        m_formationLayoutSource.clear();
         groupsChanged = CopyGroupContentIfChanged(nullptr, *m_formationGroup) || groupsChanged;
     }
     m_groupsValid = 1;
+}
+
+bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation, const ScenTask& task)
+{
+    ForceDataInputs inputs(m_formationLayoutSource);
+    const ScenRealForce* head = task.GetForce();
+    inputs.NotePointer(head);
+    inputs.Note(head != nullptr ? static_cast<uint32_t>(head->GetObjectID()) : 0u);
+    const int32_t count = formation.GetSubGroupCount();
+    inputs.Note(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const ScenFormationSubGroup* subGroup = formation.GetSubGroup(i);
+        inputs.NotePointer(subGroup);
+        if (subGroup != nullptr) {
+            inputs.NotePair(subGroup->GetObjectID(), subGroup->GetRole());
+            inputs.Note(static_cast<uint32_t>(subGroup->GetModificationCount()));
+        }
+    }
+    return inputs.Kept();
 }
 
 void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue)
@@ -323,7 +386,7 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
 
 void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
 {
-    m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
+    m_weaponShareFlag = WeaponShareOf(unit);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
     const CPodFloat staffLoad = StaffLoadOf(unit);
@@ -372,6 +435,16 @@ CPodFloat GameAnimForceData::StaffLoadOf(const ScenRealForce& unit)
     m_staffLoad = unit.GetStaffLoad();
     m_staffLoadSource = source;
     return m_staffLoad;
+}
+
+bool GameAnimForceData::WeaponShareOf(const ScenRealForce& unit)
+{
+    ForceDataInputs inputs(m_weaponShareSource);
+    inputs.NoteReference(unit.GetEstabReference());
+    inputs.Note(unit.GetEquipment().size());
+    for (const auto& entry : unit.GetEquipment())
+        inputs.NoteReference(entry.GetReference());
+    return inputs.Kept() ? m_weaponShareFlag : unit.ReliesOnDeployedWeapons(2);
 }
 
 void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)

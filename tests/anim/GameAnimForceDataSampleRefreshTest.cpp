@@ -1,7 +1,7 @@
 // The display records of the sample battle, refreshed after every minute as
 // the map refreshes them (only the units the model says changed, and only
 // the parts each unit's changes name), hold through an hour what a copy made
-// from scratch holds.
+// from scratch holds, field by field, after every minute.
 
 #include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimForceData.h"
@@ -12,6 +12,9 @@
 #include "app/GameDocument.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
+#include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "scenario/ScenScenario.h"
@@ -28,70 +31,178 @@
 
 namespace {
 
-// Every field of the record the map and the panes read of a unit each
-// minute, set side by side.
-void ExpectSameRecord(const GameAnimForceData& kept, const GameAnimForceData& fresh, const std::string& unit)
+bool SameGroup(const ScenForceGroup* a, const ScenForceGroup* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return a->IsEqual(*b) && a->IsSameTree(*b);
+}
+
+bool SameEquipment(const std::vector<GameAnimForceData::EquipmentEntry>& a,
+                   const std::vector<GameAnimForceData::EquipmentEntry>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.item == y.item && x.count == y.count; });
+}
+
+bool SameAmmunition(const std::vector<GameAnimForceData::AmmoEntry>& a,
+                    const std::vector<GameAnimForceData::AmmoEntry>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x.ammo == y.ammo && x.count == y.count; });
+}
+
+bool SameActions(const GameAnimForceData& a, const GameAnimForceData& b)
+{
+    if (a.GetActionCount() != b.GetActionCount())
+        return false;
+    for (int32_t i = 0; i < a.GetActionCount(); ++i) {
+        const auto& x = a.GetActions()[static_cast<std::size_t>(i)];
+        const auto& y = b.GetActions()[static_cast<std::size_t>(i)];
+        if (x.time != y.time || x.kind != y.kind)
+            return false;
+    }
+    return true;
+}
+
+// Every field of the record a copy writes, the kept record beside one copied
+// from scratch. Left out: the supply route (a copy takes it only when the
+// unit says its route changed, and the mark is the kept record's to take),
+// the threats and the rings (a selected unit's only) and the copy's time.
+// The lead times are worked out from the staff's load and the clock, which
+// move without the unit: only a record read whole (one a window holds) has
+// them current at every minute.
+void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& fresh, bool readWhole,
+                      const std::string& unit)
 {
     SCOPED_TRACE(unit);
-    EXPECT_EQ(kept.GetStatus(), fresh.GetStatus());
-    EXPECT_EQ(kept.GetShortName(), fresh.GetShortName());
-    EXPECT_EQ(kept.GetInfoAgeBand(), fresh.GetInfoAgeBand());
-    EXPECT_EQ(kept.GetInfoQuality(), fresh.GetInfoQuality());
-    EXPECT_EQ(kept.GetInfoAgeText(), fresh.GetInfoAgeText());
-    EXPECT_EQ(kept.GetInfoQualityText(), fresh.GetInfoQualityText());
+#define EXPECT_SAME(getter) EXPECT_EQ(kept.getter(), fresh.getter()) << #getter
+    EXPECT_SAME(IsRealUnit);
+    EXPECT_SAME(GetStatus);
+    EXPECT_SAME(GetEstab);
+    EXPECT_SAME(GetSide);
+    EXPECT_SAME(CanBombard);
+    EXPECT_SAME(GetShortName);
+    EXPECT_SAME(GetLongName);
+    EXPECT_SAME(GetIcon);
+    EXPECT_SAME(GetPrimaryColour);
+    EXPECT_SAME(GetSecondaryColour);
+    EXPECT_SAME(GetInfoAgeClass);
+    EXPECT_SAME(GetInfoAgeBand);
+    EXPECT_SAME(GetInfoQuality);
+    EXPECT_SAME(GetInfoAgeText);
+    EXPECT_SAME(GetInfoQualityText);
+    EXPECT_SAME(IsPlayerSide);
+    EXPECT_SAME(GetLocation);
     // A picture two bands old, or of no known establishment, keeps what it
     // last showed: a copy from scratch has nothing of it to compare.
     if (!fresh.IsRealUnit() && (fresh.GetInfoAgeBand() == 2 || fresh.GetEstab() == nullptr))
         return;
-    EXPECT_EQ(kept.GetLocation(), fresh.GetLocation());
-    EXPECT_EQ(kept.GetStrength(), fresh.GetStrength());
-    EXPECT_EQ(kept.GetPersonnel(), fresh.GetPersonnel());
-    EXPECT_EQ(kept.GetCohesion(), fresh.GetCohesion());
-    EXPECT_EQ(kept.GetFatigue(), fresh.GetFatigue());
-    EXPECT_EQ(kept.GetMorale(), fresh.GetMorale());
-    EXPECT_EQ(kept.GetRoutStatus(), fresh.GetRoutStatus());
-    EXPECT_EQ(kept.GetFacing(), fresh.GetFacing());
-    EXPECT_EQ(kept.GetDeployment(), fresh.GetDeployment());
-    EXPECT_EQ(kept.GetFormation(), fresh.GetFormation());
-    EXPECT_EQ(kept.GetFrontage(), fresh.GetFrontage());
-    EXPECT_EQ(kept.GetDepth(), fresh.GetDepth());
-    EXPECT_EQ(kept.GetActivity(), fresh.GetActivity());
-    EXPECT_EQ(kept.GetPosture(), fresh.GetPosture());
-    EXPECT_EQ(kept.GetCurrentActionType(), fresh.GetCurrentActionType());
-    EXPECT_EQ(kept.GetRecentActivity(), fresh.GetRecentActivity());
-    EXPECT_EQ(kept.GetSupplyLevel(), fresh.GetSupplyLevel());
-    EXPECT_EQ(kept.GetAmmoLevel(), fresh.GetAmmoLevel());
-    EXPECT_EQ(kept.GetFuelLevel(), fresh.GetFuelLevel());
-    EXPECT_EQ(kept.GetBasicsLevel(), fresh.GetBasicsLevel());
-    EXPECT_EQ(kept.GetFuelQuantity(), fresh.GetFuelQuantity());
-    EXPECT_EQ(kept.GetEquipmentRatio(), fresh.GetEquipmentRatio());
-    EXPECT_EQ(kept.GetCombatPowerClass(), fresh.GetCombatPowerClass());
-    EXPECT_EQ(kept.GetAntiPersonnelValue(), fresh.GetAntiPersonnelValue());
-    EXPECT_EQ(kept.GetAntiArmourValue(), fresh.GetAntiArmourValue());
-    EXPECT_EQ(kept.GetTerrainMoveValue(), fresh.GetTerrainMoveValue());
-    EXPECT_EQ(kept.HasMoveValue(), fresh.HasMoveValue());
-    EXPECT_EQ(kept.HasPendingOrders(), fresh.HasPendingOrders());
-    EXPECT_EQ(kept.GetTaskValueEstimate(), fresh.GetTaskValueEstimate());
-    EXPECT_EQ(kept.GetGroupValueEstimate(), fresh.GetGroupValueEstimate());
-    EXPECT_EQ(kept.GetSuperiorLink(), fresh.GetSuperiorLink());
-    // What the icons draw beside the values above, and the unit's own
-    // header: a refresh that copies only part of the record still reads
-    // them.
-    EXPECT_EQ(kept.GetPrimaryColour(), fresh.GetPrimaryColour());
-    EXPECT_EQ(kept.GetSecondaryColour(), fresh.GetSecondaryColour());
-    EXPECT_EQ(kept.GetCapacityFlag(), fresh.GetCapacityFlag());
-    EXPECT_EQ(kept.GetArtyAmmoLevel(), fresh.GetArtyAmmoLevel());
-    EXPECT_EQ(kept.GetSuppression(), fresh.GetSuppression());
-    EXPECT_EQ(kept.GetMobilityClass(), fresh.GetMobilityClass());
-    EXPECT_EQ(kept.GetMotionClass(), fresh.GetMotionClass());
-    EXPECT_EQ(kept.GetMovementGlyph(), fresh.GetMovementGlyph());
-    EXPECT_EQ(kept.GetExperience(), fresh.GetExperience());
-    EXPECT_EQ(kept.GetActionCount(), fresh.GetActionCount());
-    EXPECT_EQ(kept.HasRecentAction(), fresh.HasRecentAction());
-    EXPECT_EQ(kept.GetBombardTarget(), fresh.GetBombardTarget());
+    if (fresh.IsRealUnit()) {
+        EXPECT_SAME(GetGroupsValid);
+        EXPECT_TRUE(SameGroup(kept.GetPlanGroup(), fresh.GetPlanGroup())) << "plan group";
+        EXPECT_TRUE(SameGroup(kept.GetOpPlanGroup(), fresh.GetOpPlanGroup())) << "op plan group";
+        EXPECT_TRUE(SameGroup(kept.GetOpPlanCurrentGroup(), fresh.GetOpPlanCurrentGroup())) << "op plan current";
+        EXPECT_TRUE(SameGroup(kept.GetMissionGroup(), fresh.GetMissionGroup())) << "mission group";
+        EXPECT_TRUE(SameGroup(kept.GetTaskGroup(), fresh.GetTaskGroup())) << "task group";
+        EXPECT_TRUE(SameGroup(kept.GetFormationGroup(), fresh.GetFormationGroup())) << "formation group";
+        EXPECT_SAME(GetWeaponShareFlag);
+        EXPECT_SAME(GetBombardTarget);
+        EXPECT_SAME(GetBombardingCount);
+        EXPECT_SAME(GetCapacityFlag);
+        EXPECT_SAME(GetTaskValueEstimate);
+        EXPECT_SAME(GetGroupValueEstimate);
+        EXPECT_SAME(IsInPlayerPlan);
+        EXPECT_SAME(HasPendingOrders);
+        EXPECT_SAME(GetSubjectDetachedFlag);
+        EXPECT_SAME(GetMissionTaskFlag);
+        EXPECT_SAME(GetRecentActivity);
+        EXPECT_SAME(GetExperience);
+        EXPECT_SAME(GetBridges);
+        EXPECT_TRUE(SameActions(kept, fresh)) << "actions";
+        EXPECT_SAME(HasRecentAction);
+        if (fresh.GetStatus() == GameAnimForceData::kDestroyed || fresh.GetStatus() == GameAnimForceData::kInactive)
+            return;
+        EXPECT_SAME(GetMobilityClass);
+        EXPECT_SAME(GetMotionClass);
+        EXPECT_SAME(GetMovementGlyph);
+        EXPECT_SAME(GetSuppression);
+        EXPECT_SAME(GetArtyAmmoLevel);
+        EXPECT_SAME(GetInitialPersonnel);
+        EXPECT_SAME(GetInitialStrength);
+        EXPECT_SAME(GetInitialEquipmentCount);
+        EXPECT_SAME(GetInitialEquipment);
+        EXPECT_SAME(GetInitialMorale);
+        if (readWhole) {
+            EXPECT_SAME(GetOrdersLeadTime);
+            EXPECT_SAME(GetTaskLeadTime);
+        }
+        EXPECT_SAME(GetSuperiorLink);
+        EXPECT_SAME(GetParentLinkKey);
+        EXPECT_SAME(GetPlanSuperiorLink);
+        // The depth is the handler's filing, from the parent links.
+        int32_t oldDepth = 0;
+        int32_t depth = 0;
+        fresh.GetLayerChange(oldDepth, depth);
+        EXPECT_EQ(kept.GetTreeDepth(), depth) << "tree depth";
+        EXPECT_SAME(IsBase);
+        EXPECT_SAME(IsAtEntryPoint);
+        EXPECT_SAME(GetEntryPoint);
+        EXPECT_SAME(GetEntryPointLocation);
+        EXPECT_SAME(GetDrawingUnits);
+        EXPECT_SAME(GetBaseAnim);
+        EXPECT_SAME(GetSupplyRequestState);
+        EXPECT_SAME(GetSupplyState);
+        EXPECT_SAME(GetDepotSummary);
+    }
+    EXPECT_SAME(GetCombatPowerClass);
+    EXPECT_SAME(GetReactionStatus);
+    EXPECT_SAME(GetStrength);
+    EXPECT_SAME(GetPersonnel);
+    EXPECT_SAME(GetCohesion);
+    EXPECT_SAME(GetFatigue);
+    EXPECT_SAME(GetMorale);
+    EXPECT_SAME(GetRoutStatus);
+    EXPECT_SAME(GetFacing);
+    EXPECT_SAME(GetFrontage);
+    EXPECT_SAME(GetDepth);
+    EXPECT_SAME(GetDeployment);
+    EXPECT_SAME(GetFormation);
+    EXPECT_SAME(GetMissionTaskType);
+    EXPECT_SAME(GetCurrentActionType);
+    EXPECT_SAME(GetAmmoLevel);
+    EXPECT_SAME(GetFuelLevel);
+    EXPECT_SAME(GetBasicsLevel);
+    EXPECT_SAME(GetSupplyLevel);
+    EXPECT_SAME(GetEquipmentRatio);
+    EXPECT_SAME(GetAFVCount);
+    EXPECT_SAME(GetHeavyWeaponCount);
+    EXPECT_SAME(GetMeanArmour);
+    EXPECT_SAME(GetAntiPersonnelValue);
+    EXPECT_SAME(GetAntiArmourValue);
+    EXPECT_SAME(GetIndirectRange);
+    EXPECT_SAME(GetOtherVehicleCount);
+    EXPECT_SAME(GetFuelVehicleCount);
+    EXPECT_SAME(GetBridgeCount);
+    EXPECT_SAME(GetScaledRating);
+    EXPECT_SAME(GetScaledRating4);
+    EXPECT_SAME(GetScaledRating3);
+    EXPECT_SAME(HasMoveValue);
+    EXPECT_SAME(CanMoveMounted);
+    EXPECT_SAME(GetMoveType);
+    EXPECT_SAME(GetTerrainMoveValue);
+    EXPECT_EQ(std::string(kept.GetRoleText()), std::string(fresh.GetRoleText())) << "GetRoleText";
+    EXPECT_TRUE(SameEquipment(kept.GetEquipment(), fresh.GetEquipment())) << "equipment";
+    EXPECT_TRUE(SameAmmunition(kept.GetAmmunition(), fresh.GetAmmunition())) << "ammunition";
+    EXPECT_SAME(GetAmmoQuantity);
+    EXPECT_SAME(GetBasicsQuantity);
+    EXPECT_SAME(GetFuelQuantity);
+    EXPECT_SAME(GetActivity);
+    EXPECT_SAME(GetPosture);
+#undef EXPECT_SAME
 }
 
-TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCopiesAfterAnHour)
+TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCopiesThroughAnHour)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("anim-sample-refresh-" + std::to_string(::getpid()));
@@ -114,6 +225,7 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
     std::size_t mostObjects = 0;
     int compared = 0;
     int realCompared = 0;
+    int held = 0;
     bool live = true;
     settings.beforeStart = [&playing](GameDocument& document) { playing = &document; };
     // On the simulation thread between minutes, as the map's refresh runs.
@@ -131,6 +243,16 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
                      builder.GetOtherPictures()})
                 if (handler != nullptr)
                     handlers.push_back(handler);
+            // A pane holds one of the player's headquarters, as the force
+            // data pane holds the unit it shows.
+            bool holding = false;
+            builder.GetPlayerForces()->ForEachObject([&holding](GameAnimForceObject& object) {
+                const EstabForce* estab = object.GetData().GetEstab();
+                if (!holding && estab != nullptr && estab->GetRole() == kEstabRoleHQ) {
+                    object.HoldForWindow();
+                    holding = true;
+                }
+            });
             return;
         }
         std::size_t objects = 0;
@@ -143,16 +265,21 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
         ++minutes;
         fewestVisited = std::min(fewestVisited, visited);
         mostObjects = std::max(mostObjects, objects);
-        if (minutes != 15 && minutes != 30 && minutes != 59)
-            return;
         for (GameAnimUnitHandler* handler : handlers)
             handler->ForEachObject([&](GameAnimForceObject& object) {
                 ScenBaseForce* unit = object.GetForce();
                 if (unit == nullptr || unit->GetStatus() != GameAnimForceData::kOnMap)
                     return;
+                // The fresh copy takes the unit's route mark, which is the
+                // kept record's.
+                auto* real = unit->IsRealForce() ? static_cast<ScenRealForce*>(unit) : nullptr;
+                const bool routeChanged = real != nullptr && real->IsRouteChanged();
                 GameAnimForceData fresh(nullptr, unit->IsRealForce());
                 fresh.CopyFromUnit(*unit, context, false);
-                ExpectSameRecord(object.GetData(), fresh, unit->GetName());
+                if (real != nullptr)
+                    real->SetRouteChanged(routeChanged);
+                ExpectSameRecord(object.GetData(), fresh, object.IsHeldForWindow(), unit->GetName());
+                held += object.IsHeldForWindow() ? 1 : 0;
                 ++compared;
                 realCompared += unit->IsRealForce() ? 1 : 0;
             });
@@ -175,6 +302,7 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
     // The sample's units on the map and the pictures their sides hold.
     EXPECT_GT(realCompared, 30);
     EXPECT_GT(compared, realCompared);
+    EXPECT_GT(held, 0);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "combat/ScenFireEvent.h"
 #include "estab/EstabWeapon.h"
 #include "estab/EstabVehicle.h"
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ForceTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "planning/ScenMissionPlan.h"
@@ -18,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -382,6 +386,108 @@ TEST(GameAnimForceDataTest, TheTasksForceGroupIsCopiedAndFollowsItsChanges)
     data.SnapshotUnder(&stateLock, *head, {}, true);
     EXPECT_TRUE(data.GetTaskGroup()->ContainsForce(company));
     EXPECT_EQ(data.GetGroupsValid(), 1);
+}
+
+// The weapon share is kept between copies while the unit's equipment list
+// names the same items, and follows the list when it changes, also in a
+// copy of the changed parts alone.
+TEST(GameAnimForceDataTest, TheWeaponShareFollowsTheItemsOfTheEquipmentList)
+{
+    ForceTestWorld world;
+    EstabSampleBuilder& b = world.builder;
+    ScenRealForce* unit = ForceDataOnMap(world, b.GetInfantryBattalion(), 600);
+    struct Case {
+        const char* name;
+        std::vector<EstabWeapon*> items;
+        bool relies;
+    } const cases[] = {
+        {"rifles and machine guns", {b.GetRifle(), b.GetMachineGun()}, false},
+        {"guns that must deploy join", {b.GetRifle(), b.GetHowitzer(), b.GetAntiTankGun()}, true},
+        {"the same items again", {b.GetRifle(), b.GetHowitzer(), b.GetAntiTankGun()}, true},
+        {"one item replaced by another", {b.GetRifle(), b.GetMachineGun(), b.GetAntiTankGun()}, false},
+        {"nothing", {}, false},
+    };
+    GameAnimForceData data(nullptr, true);
+    std::mutex stateLock;
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPodVector<ScenUnitEquipment> kit;
+        for (EstabWeapon* item : c.items)
+            kit.emplace_back(item, 10);
+        unit->SetEquipment(kit);
+        ASSERT_EQ(unit->ReliesOnDeployedWeapons(2), c.relies);
+        data.CopyChangedParts(*unit, {}, true, 1u << ScenBaseForce::kDisplayState);
+        EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
+        data.SnapshotUnder(&stateLock, *unit, {}, true);
+        EXPECT_EQ(data.GetWeaponShareFlag(), c.relies);
+    }
+    // A record emptied and copied again works the share out again.
+    CPodVector<ScenUnitEquipment> guns;
+    guns.emplace_back(b.GetHowitzer(), 4);
+    unit->SetEquipment(guns);
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    data.Reset();
+    data.SnapshotUnder(&stateLock, *unit, {}, true);
+    EXPECT_TRUE(data.GetWeaponShareFlag());
+}
+
+// The formation's layout (the task's force, then each sub-group by its role)
+// is kept while the formation changes nothing it shows, and follows a
+// sub-group's role and forces, also in a copy of the changed parts alone.
+TEST(GameAnimForceDataTest, TheFormationsLayoutFollowsItsSubGroups)
+{
+    ForceTestWorld world;
+    ScenRealForce* head = ForceDataOnMap(world, world.builder.GetHeadquarters(), 30);
+    ScenRealForce* first = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* second = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* third = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenTask* task = ForceDataTaskOfType(world, head, 13);
+    auto* force = world.Add<ScenForceGroup>();
+    force->SetRootForce(head);
+    task->SetForceGroup(force);
+    auto* formation = world.Add<ScenForceFormation>();
+    task->SetForceFormation(formation);
+    auto* leading = world.Add<ScenFormationSubGroup>();
+    leading->SetRole(2);
+    leading->SetRootForce(first);
+    auto* following = world.Add<ScenFormationSubGroup>();
+    following->SetRole(3);
+    following->SetRootForce(second);
+    formation->AddSubGroup(leading);
+    formation->AddSubGroup(following);
+
+    GameAnimForceData data(nullptr, true);
+    std::mutex stateLock;
+    data.SnapshotUnder(&stateLock, *head, {}, true);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool holdsThird;
+    } const cases[] = {
+        {"the formation's frontage", [&] { formation->SetFrontage(900); }, false},
+        {"the roles swapped", [&] { leading->SetRole(4); }, false},
+        {"a force joins a sub-group", [&] { following->AddForce(third); }, true},
+        {"a sub-group added", [&] {
+             auto* more = world.Add<ScenFormationSubGroup>();
+             more->SetRole(1);
+             more->SetRootForce(third);
+             following->RemoveForce(third);
+             formation->AddSubGroup(more);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        data.CopyChangedParts(*head, {}, true, 1u << ScenBaseForce::kDisplayState);
+        GameAnimForceData fresh(nullptr, true);
+        fresh.SnapshotUnder(&stateLock, *head, {}, true);
+        ASSERT_NE(data.GetFormationGroup(), nullptr);
+        EXPECT_TRUE(data.GetFormationGroup()->IsEqual(*fresh.GetFormationGroup()));
+        EXPECT_TRUE(data.GetFormationGroup()->IsSameTree(*fresh.GetFormationGroup()));
+        EXPECT_EQ(data.GetFormationGroup()->ContainsForce(third), c.holdsThird);
+        EXPECT_TRUE(data.GetFormationGroup()->ContainsForce(first));
+    }
 }
 
 // A unit's resupply as its base's depot has it.
