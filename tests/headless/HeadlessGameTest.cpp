@@ -633,9 +633,10 @@ TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesT
         {R"({ "target": "2 Armour Company", "after": 0 })", 0},
         {R"({ "target": "2 Armour Company", "after": 150 })", 150},
     };
-    // The first sortie that waits for the player comes in the seventh hour:
-    // nine hours see it called and two more of the side left to the player.
-    constexpr std::uint32_t kStrikeWaitMinutes = 9 * 60;
+    // The first sortie that waits for the player comes early in the fourth
+    // hour: four hours see it called and most of an hour more of the side
+    // left to the player.
+    constexpr std::uint32_t kStrikeWaitMinutes = 4 * 60;
     settings.minutes = kStrikeWaitMinutes;
     settings.seed = 3;
     for (const Case& c : cases) {
@@ -729,13 +730,18 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
         EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
     }
 
-    // The sample's sorties come by day: both strikes are flown in the
-    // morning. Eighteen hours, to 23:00, give the base time to resupply.
-    settings.minutes = 18 * 60;
+    // The sample's sorties come by day: both planned strikes are flown in
+    // the morning, and the strikes units holding their ground call come in
+    // the afternoon. The base has brought the batteries more rounds by the
+    // fourth hour, when they fire again. Eleven hours, to 16:00, see all of
+    // that.
+    constexpr std::int32_t kFireMinutes = 11 * 60;
+    settings.minutes = kFireMinutes;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
-    // strikes hit, so that the losses they cause are counted and replayed
-    // (when the rules change the draws, another of the first seeds will).
+    // afternoon strikes hit, so that the losses they cause are counted and
+    // replayed (when the rules change the draws, another of the first seeds
+    // will).
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
     game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
@@ -759,7 +765,7 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     // Fire resumed after the resupply, yet a battery without rounds stands:
     // far fewer steps than one a minute for each battery.
     EXPECT_GT(fire.bombardmentSteps, stepsOnFirstRounds);
-    EXPECT_LT(fire.bombardmentSteps, 2 * 18 * 60 / 4);
+    EXPECT_LT(fire.bombardmentSteps, 2 * kFireMinutes / 4);
     ASSERT_FALSE(summary.live.sides.empty());
     EXPECT_GT(summary.live.sides.front().supplyDelivered, 0);
     EXPECT_GT(fire.menLostToBombardment, 0);
