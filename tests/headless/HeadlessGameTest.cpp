@@ -26,6 +26,7 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "combat/ScenFireEvent.h"
+#include "events/ScenBombardEvent.h"
 #include "events/ScenReport.h"
 #include "tasks/ScenFireStatus.h"
 #include "events/ScenWeatherConditions.h"
@@ -707,28 +708,30 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
     settings.seed = 3;
 
-    // Three hours in, the rounds the batteries started with are spent.
-    std::int64_t stepsOnFirstRounds = 0;
-    {
-        HeadlessGame::Settings early = settings;
-        early.minutes = 3 * 60;
-        std::vector<std::int32_t> statuses;
-        HeadlessGame firstRounds;
-        firstRounds.SetEndInspector([&statuses](GameDocument& document, bool replay) {
-            if (replay)
-                return;
-            for (const char* name : {"1st Field Battery", "2nd Field Battery"}) {
-                const std::vector<ScenRealForce*> found = HeadlessPlan::FindUnits(document, name);
-                ASSERT_EQ(found.size(), 1U) << name;
-                statuses.push_back(found.front()->GetFireStatus());
-            }
-        });
-        HeadlessGame::Summary summary;
-        ASSERT_TRUE(firstRounds.PlayAndReplay(early, summary)) << summary.error;
-        stepsOnFirstRounds = summary.live.fireSupport.bombardmentSteps;
-        EXPECT_GT(stepsOnFirstRounds, 0);
-        EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
-    }
+    // Three hours in, the rounds the batteries started with are spent: the
+    // live game counts the bombardment steps to then, as the summary counts
+    // them, and reads the batteries' fire status there.
+    constexpr std::int32_t kFirstRoundsMinutes = 3 * 60;
+    std::int64_t stepsOnFirstRounds = -1;
+    std::int64_t liveSteps = 0;
+    std::vector<std::int32_t> statuses;
+    // Set once the live game has ended: the replay's steps are its own.
+    bool liveOver = false;
+    settings.aroundEvent = [&liveSteps, &liveOver](ScenEvent& event, bool done) {
+        if (done && !liveOver && event.GetClassID() == ScenBombardEvent::GetStaticClassID())
+            ++liveSteps;
+    };
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        if (liveOver ||
+            scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kFirstRoundsMinutes))
+            return;
+        stepsOnFirstRounds = liveSteps;
+        for (const char* name : {"1st Field Battery", "2nd Field Battery"}) {
+            const ScenRealForce* battery = HeadlessSampleFindUnit(*scenario.GetDatabase(), name);
+            ASSERT_NE(battery, nullptr) << name;
+            statuses.push_back(battery->GetFireStatus());
+        }
+    };
 
     // The sample's sorties come by day: both planned strikes are flown in
     // the morning, and the strikes units holding their ground call come in
@@ -744,9 +747,10 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     // will).
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
-    game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
+    game.SetEndInspector([&targetMenAtEnd, &liveOver](GameDocument& document, bool replay) {
         if (replay)
             return;
+        liveOver = true;
         const std::vector<ScenRealForce*> targets = HeadlessPlan::FindEnemyUnits(document, "1 Anti-Tank Company");
         ASSERT_EQ(targets.size(), 1U);
         targetMenAtEnd = targets.front()->GetPersonnel();
@@ -756,6 +760,9 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
 
     const HeadlessGame::FireSupport& fire = summary.live.fireSupport;
+    EXPECT_GT(stepsOnFirstRounds, 0);
+    EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
+    EXPECT_EQ(liveSteps, fire.bombardmentSteps) << "the steps to the third hour are counted as the summary counts";
     EXPECT_EQ(summary.strikesPlanned, 2);
     EXPECT_EQ(summary.strikesCalled, 2);
     // Both planned sorties fly; a unit holding its ground may call for
