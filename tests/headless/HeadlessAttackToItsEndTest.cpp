@@ -234,7 +234,9 @@ TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindA
     // defenders' missions at the river and the ridge would cross.
     settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
     ASSERT_FALSE(settings.scenario.empty());
-    settings.minutes = 420;
+    // The story is told by the end of the fifth hour: the village taken and
+    // held, the delay fallen back.
+    settings.minutes = 300;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
             {"unit": "B Company", "task": "Attack", "waypoints": [[7500, 3900]]},

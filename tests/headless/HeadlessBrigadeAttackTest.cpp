@@ -42,6 +42,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -228,17 +229,26 @@ protected:
     }
 };
 
-// The game the order is given in, played until every staff has planned its
-// part; the live game's story and the replay's.
-BdeStory BdePlayUntilPlanned(HeadlessGame::Settings& settings, const std::string& task, std::int32_t losses = 0)
+// One play of the game an order is given in, until every staff has planned
+// its part: whether it played, its verdict, and each pass's story.
+struct BdePlanned
 {
+    bool played = false;
+    std::string error;
+    HeadlessGame::Verdict verdict = HeadlessGame::Verdict::NotRun;
+    std::vector<BdeStory> passes;
+};
+
+BdePlanned BdePlay(HeadlessGame::Settings settings, const std::string& task, std::int32_t losses)
+{
+    BdePlanned play;
     settings.minutes = kBdePlannedBy;
     settings.plan = HeadlessPlan::Parse(R"({"orders": [{"unit": "4th Brigade HQ", "task": ")" + task +
                                             R"(", "waypoints": [[7500, 3900]]}]})",
                                         "brigade-attack.json");
     settings.beforeStart = BdeMechanise;
     const std::int32_t orderType = task == "Probe" ? TaskType::kProbe : TaskType::kAttack;
-    std::vector<BdeStory> passes;
+    std::vector<BdeStory>& passes = play.passes;
     settings.afterMinute = [&passes, losses, orderType](ScenScenario& scenario) {
         const std::int32_t minute = BdeMinuteOf(scenario.GetCurrentTime());
         if (minute == 1) {
@@ -255,8 +265,26 @@ BdeStory BdePlayUntilPlanned(HeadlessGame::Settings& settings, const std::string
             BdeReadThePlans(*scenario.GetDatabase(), orderType, passes.back());
     };
     HeadlessGame::Summary summary;
-    EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
-    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    play.played = HeadlessGame().PlayAndReplay(settings, summary);
+    play.error = summary.error;
+    play.verdict = summary.verdict;
+    return play;
+}
+
+// The game the order is given in, played until every staff has planned its
+// part; the live game's story and the replay's. Several tests ask for the
+// same order with the same losses: the program plays each such game once,
+// on first asking, and every asking test checks the same play.
+BdeStory BdePlayUntilPlanned(HeadlessGame::Settings& settings, const std::string& task, std::int32_t losses = 0)
+{
+    static std::map<std::pair<std::string, std::int32_t>, BdePlanned> plays;
+    const auto [entry, fresh] = plays.try_emplace(std::make_pair(task, losses));
+    BdePlanned& play = entry->second;
+    if (fresh)
+        play = BdePlay(settings, task, losses);
+    EXPECT_TRUE(play.played) << play.error;
+    EXPECT_EQ(play.verdict, HeadlessGame::Verdict::Matches);
+    const std::vector<BdeStory>& passes = play.passes;
     EXPECT_EQ(passes.size(), 2U);
     if (passes.size() != 2U)
         return {};
@@ -508,12 +536,13 @@ TEST_F(HeadlessBrigadeAttackTest, TheAttackEndsWithTheVillageTakenOrGivenUpAndTh
     {
         const char* name;
         bool drawBack;
-        // Minutes enough for the end to come.
+        // Minutes enough for the end to come: the attack is given up in the
+        // third hour, the village taken in the sixth.
         std::int32_t minutes;
         bool taken;
     };
-    const Case cases[] = {{"the enemy holds the village", false, 240, false},
-                          {"the enemy drawn back", true, 400, true}};
+    const Case cases[] = {{"the enemy holds the village", false, 180, false},
+                          {"the enemy drawn back", true, 360, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.recording = temp.Path() / (std::string(c.drawBack ? "drawn-back" : "held") + ".tvr");

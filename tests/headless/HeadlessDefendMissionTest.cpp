@@ -93,7 +93,9 @@ using HeadlessDefendMissionTest = HeadlessSampleTest;
 
 TEST_F(HeadlessDefendMissionTest, ABattalionOrderedToDefendTheTownMovesThereDefendsAndDigsIn)
 {
-    settings.minutes = 660;
+    // The battalion reaches the town in the ninth hour and has dug in there
+    // within twenty minutes.
+    settings.minutes = 600;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "3rd Battalion HQ", "task": "Defend", "waypoints": [[2900, 4500]]}]})",
         "defend.json");

@@ -118,7 +118,9 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
     // sample) change what they decide, the story is looked for again among
     // the first seeds: seed 2 holds it.
     settings.seed = 2;
-    settings.minutes = 240;
+    // The orders arrive, the shells fall and both companies meet the enemy
+    // in the first half hour: the first hour sees the whole story.
+    settings.minutes = 60;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
               {"unit": "1st Field Battery", "task": "Bombard", "waypoints": [[7500, 3900]]},

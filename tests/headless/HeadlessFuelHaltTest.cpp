@@ -88,8 +88,9 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndRefuelsFromAllItsDepot
     // the first seeds: seed 4 holds it.
     settings.seed = 4;
     // The base has its fuel again by 09:00, and the supply of the day is
-    // in: six hours see the whole story, first minutes and all.
-    settings.minutes = 6 * 60;
+    // in: four and a half hours, to 09:30, see the whole story, first
+    // minutes and all.
+    settings.minutes = 4 * 60 + 30;
     // The tank company on the move; the base told to stay where it is, so
     // that it is reassessed.
     settings.plan = HeadlessPlan::Parse(

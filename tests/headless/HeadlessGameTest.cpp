@@ -26,6 +26,7 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "combat/ScenFireEvent.h"
+#include "events/ScenBombardEvent.h"
 #include "events/ScenReport.h"
 #include "tasks/ScenFireStatus.h"
 #include "events/ScenWeatherConditions.h"
@@ -633,9 +634,10 @@ TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesT
         {R"({ "target": "2 Armour Company", "after": 0 })", 0},
         {R"({ "target": "2 Armour Company", "after": 150 })", 150},
     };
-    // The first sortie that waits for the player comes in the seventh hour:
-    // nine hours see it called and two more of the side left to the player.
-    constexpr std::uint32_t kStrikeWaitMinutes = 9 * 60;
+    // The first sortie that waits for the player comes early in the fourth
+    // hour: four hours see it called and most of an hour more of the side
+    // left to the player.
+    constexpr std::uint32_t kStrikeWaitMinutes = 4 * 60;
     settings.minutes = kStrikeWaitMinutes;
     settings.seed = 3;
     for (const Case& c : cases) {
@@ -706,41 +708,49 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
     settings.seed = 3;
 
-    // Three hours in, the rounds the batteries started with are spent.
-    std::int64_t stepsOnFirstRounds = 0;
-    {
-        HeadlessGame::Settings early = settings;
-        early.minutes = 3 * 60;
-        std::vector<std::int32_t> statuses;
-        HeadlessGame firstRounds;
-        firstRounds.SetEndInspector([&statuses](GameDocument& document, bool replay) {
-            if (replay)
-                return;
-            for (const char* name : {"1st Field Battery", "2nd Field Battery"}) {
-                const std::vector<ScenRealForce*> found = HeadlessPlan::FindUnits(document, name);
-                ASSERT_EQ(found.size(), 1U) << name;
-                statuses.push_back(found.front()->GetFireStatus());
-            }
-        });
-        HeadlessGame::Summary summary;
-        ASSERT_TRUE(firstRounds.PlayAndReplay(early, summary)) << summary.error;
-        stepsOnFirstRounds = summary.live.fireSupport.bombardmentSteps;
-        EXPECT_GT(stepsOnFirstRounds, 0);
-        EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
-    }
+    // Three hours in, the rounds the batteries started with are spent: the
+    // live game counts the bombardment steps to then, as the summary counts
+    // them, and reads the batteries' fire status there.
+    constexpr std::int32_t kFirstRoundsMinutes = 3 * 60;
+    std::int64_t stepsOnFirstRounds = -1;
+    std::int64_t liveSteps = 0;
+    std::vector<std::int32_t> statuses;
+    // Set once the live game has ended: the replay's steps are its own.
+    bool liveOver = false;
+    settings.aroundEvent = [&liveSteps, &liveOver](ScenEvent& event, bool done) {
+        if (done && !liveOver && event.GetClassID() == ScenBombardEvent::GetStaticClassID())
+            ++liveSteps;
+    };
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        if (liveOver ||
+            scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kFirstRoundsMinutes))
+            return;
+        stepsOnFirstRounds = liveSteps;
+        for (const char* name : {"1st Field Battery", "2nd Field Battery"}) {
+            const ScenRealForce* battery = HeadlessSampleFindUnit(*scenario.GetDatabase(), name);
+            ASSERT_NE(battery, nullptr) << name;
+            statuses.push_back(battery->GetFireStatus());
+        }
+    };
 
-    // The sample's sorties come by day: both strikes are flown in the
-    // morning. Eighteen hours, to 23:00, give the base time to resupply.
-    settings.minutes = 18 * 60;
+    // The sample's sorties come by day: both planned strikes are flown in
+    // the morning, and the strikes units holding their ground call come in
+    // the afternoon. The base has brought the batteries more rounds by the
+    // fourth hour, when they fire again. Eleven hours, to 16:00, see all of
+    // that.
+    constexpr std::int32_t kFireMinutes = 11 * 60;
+    settings.minutes = kFireMinutes;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
-    // strikes hit, so that the losses they cause are counted and replayed
-    // (when the rules change the draws, another of the first seeds will).
+    // afternoon strikes hit, so that the losses they cause are counted and
+    // replayed (when the rules change the draws, another of the first seeds
+    // will).
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
-    game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
+    game.SetEndInspector([&targetMenAtEnd, &liveOver](GameDocument& document, bool replay) {
         if (replay)
             return;
+        liveOver = true;
         const std::vector<ScenRealForce*> targets = HeadlessPlan::FindEnemyUnits(document, "1 Anti-Tank Company");
         ASSERT_EQ(targets.size(), 1U);
         targetMenAtEnd = targets.front()->GetPersonnel();
@@ -750,6 +760,9 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
 
     const HeadlessGame::FireSupport& fire = summary.live.fireSupport;
+    EXPECT_GT(stepsOnFirstRounds, 0);
+    EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
+    EXPECT_EQ(liveSteps, fire.bombardmentSteps) << "the steps to the third hour are counted as the summary counts";
     EXPECT_EQ(summary.strikesPlanned, 2);
     EXPECT_EQ(summary.strikesCalled, 2);
     // Both planned sorties fly; a unit holding its ground may call for
@@ -759,7 +772,7 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     // Fire resumed after the resupply, yet a battery without rounds stands:
     // far fewer steps than one a minute for each battery.
     EXPECT_GT(fire.bombardmentSteps, stepsOnFirstRounds);
-    EXPECT_LT(fire.bombardmentSteps, 2 * 18 * 60 / 4);
+    EXPECT_LT(fire.bombardmentSteps, 2 * kFireMinutes / 4);
     ASSERT_FALSE(summary.live.sides.empty());
     EXPECT_GT(summary.live.sides.front().supplyDelivered, 0);
     EXPECT_GT(fire.menLostToBombardment, 0);

@@ -310,7 +310,9 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     // ridge would send units across.
     settings.scenario = HeadlessSampleWithoutSideTasks(settings.scenario, temp.Path());
     ASSERT_FALSE(settings.scenario.empty());
-    settings.minutes = 480;
+    // The company has gone through its legs and stands on the village by
+    // the sixth hour.
+    settings.minutes = 340;
     // The day's draws decide the story's details; when the rules (or the
     // sample) change what they decide, the story is looked for again among
     // the first seeds: seed 2 holds it.

@@ -1,9 +1,10 @@
 // The supply roads of a side's bases from its entry points, searched all
 // together as the daily supply run searches them, are the very roads each
 // search alone finds: checked hour by hour on the sample battle as it is
-// played and on the sample set out four times over, where one entry point's
-// roads lead to the bases of every copy; and on the sample set out sixteen
-// times, where one entry point's field reaches across the whole map.
+// played, twice in the first hour and a half on the sample set out four
+// times over, where one entry point's roads lead to the bases of every copy,
+// and on the sample set out sixteen times, where one entry point's field
+// reaches across the whole map.
 
 #include "HeadlessSampleTest.h"
 
@@ -33,6 +34,8 @@ struct RoadTally
     std::int32_t checks = 0;
     std::int32_t roads = 0;
     std::int32_t found = 0;
+    // Roads whose search alone weighed a threat on the way (either sum).
+    std::int32_t threatened = 0;
 };
 
 // Every base's road from every entry point of its side, as the bases-to-
@@ -71,6 +74,7 @@ void CompareSupplyRoads(ScenScenario& scenario, RoadTally& tally)
             const bool aloneFound = RunSupplyPathSearch(requests[i], alone);
             ++tally.roads;
             tally.found += aloneFound ? 1 : 0;
+            tally.threatened += alone.GetThreatSum() != 0 || alone.GetSecondThreatSum() != 0 ? 1 : 0;
             EXPECT_EQ(found[i], aloneFound) << "road " << i;
             EXPECT_EQ(std::vector<FPPoint<std::int32_t>>(together[i].GetPoints().begin(), together[i].GetPoints().end()),
                       std::vector<FPPoint<std::int32_t>>(alone.GetPoints().begin(), alone.GetPoints().end()))
@@ -185,11 +189,16 @@ std::filesystem::path BuildScaledSample(const std::filesystem::path& folder, int
 TEST_F(HeadlessSupplyRoadsTest, TheSampleSetOutFourTimesHasTheSameRoadsTogetherAsAlone)
 {
     settings.scenario = BuildScaledSample(temp.Path(), 4);
-    const RoadTally tally = PlayComparingRoads(settings, 180, 90);
+    // The sides have seen each other within the first half hour, so the
+    // roads at both checks already run past threats; the fighting after
+    // that, which costs a four-fold game most of its time, is checked hour
+    // by hour on the sample battle itself.
+    const RoadTally tally = PlayComparingRoads(settings, 90, 45);
     EXPECT_EQ(tally.checks, 2);
     // Each side's points and bases in all four copies: sixteen roads or more.
     EXPECT_GE(tally.roads, 2 * 16);
     EXPECT_GT(tally.found, 0);
+    EXPECT_GT(tally.threatened, 0) << "no road met a threat";
 }
 
 TEST_F(HeadlessSupplyRoadsTest, TheSampleSetOutSixteenTimesHasTheSameNearAndFarRoadsTogetherAsAlone)

@@ -173,13 +173,25 @@ std::string TwoPlayerFileBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The plain game with each player's password given: the password tests and
+// the saved game's uninterrupted game, played once on first asking like the
+// plain game.
+const TwoPlayerGame& TwoPlayerGuardedGame()
+{
+    static TwoPlayerGame guarded;
+    static bool played = false;
+    if (!played) {
+        played = true;
+        const TwoPlayerPasswords passwords;
+        guarded.Play({"--password-file", passwords.anna.string()}, {"--password-file", passwords.ben.string()});
+    }
+    return guarded;
+}
+
 TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndChangesNothingOfTheBattle)
 {
     const TwoPlayerGame& plain = TwoPlayerPlainGame();
-    TwoPlayerGame guarded;
-    const TwoPlayerPasswords passwords;
-    ASSERT_NO_FATAL_FAILURE(
-        guarded.Play({"--password-file", passwords.anna.string()}, {"--password-file", passwords.ben.string()}));
+    const TwoPlayerGame& guarded = TwoPlayerGuardedGame();
     for (const TwoPlayerRun* run : {&guarded.host, &guarded.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
         EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
@@ -212,8 +224,7 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
     const TwoPlayerPasswords passwords;
     const std::vector<std::string> annas{"--password-file", passwords.anna.string()};
     const std::vector<std::string> bens{"--password-file", passwords.ben.string()};
-    TwoPlayerGame whole;
-    ASSERT_NO_FATAL_FAILURE(whole.Play(annas, bens));
+    const TwoPlayerGame& whole = TwoPlayerGuardedGame();
     ASSERT_EQ(whole.host.exitCode, 0) << whole.host.text << whole.host.errors;
 
     TwoPlayerGame first;
