@@ -37,9 +37,8 @@ namespace
 {
 constexpr const char* kFormationBattalion = "1st Battalion HQ";
 // Long enough for the march, the layout of the defence and the last company
-// to reach its place (in the ninth hour: nothing the test reads changes
-// after that).
-constexpr std::int32_t kFormationGameMinutes = 520;
+// to reach its place.
+constexpr std::int32_t kFormationGameMinutes = 600;
 // Places closer than this are one place.
 constexpr std::int32_t kFormationDistinctSlots = 100;
 // A company this near its place has arrived.

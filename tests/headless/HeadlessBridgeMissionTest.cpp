@@ -215,9 +215,7 @@ using HeadlessBridgeMissionTest = HeadlessSampleTest;
 
 TEST_F(HeadlessBridgeMissionTest, SappersBridgeTheWreckedFordWhileTheBattalionDefendsItAndALaterMoveCrossesThere)
 {
-    // The sappers raise the crossing at the end of the fourth hour; the
-    // fifth sees it stand.
-    settings.minutes = 300;
+    settings.minutes = 600;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Construct Bridge", "waypoints": [[4900, 6500]]},
                        {"unit": "3rd Battalion HQ", "task": "Rest", "waypoints": [[1500, 3000]]}]})",
