@@ -111,8 +111,9 @@ bool TaskDoctrine::ReactToThreats(ScenTask& task)
     const CPodFloat stress = force->GetStress();
     CPodFloat aggression;
     ComputeForceAggression(aggression, force, &task);
-    const std::int32_t reachArmour = estab->GetAArmEffectiveRange(CPodFloat(0.5));
-    const std::int32_t reachPersonnel = estab->GetAPerEffectiveRange(CPodFloat(0.5));
+    // Its reach: out to where its fire falls below half of its best.
+    const std::int32_t reachArmour = estab->GetAArmUsefulRange(CPodFloat(0.5));
+    const std::int32_t reachPersonnel = estab->GetAPerUsefulRange(CPodFloat(0.5));
 
     ScenVisibleThreats& visible = force->GetVisibleThreats();
     visible.Sort();

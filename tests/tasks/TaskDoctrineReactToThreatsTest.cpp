@@ -5,6 +5,9 @@
 #include "tasks/ThreatReactionTestWorld.h"
 
 #include "allocation/ThreatLevelAt.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabSampleBuilder.h"
+#include "estab/EstabWeapon.h"
 #include "events/ScenDefendEvent.h"
 #include "foundation/Random.h"
 #include "tasks/TaskDoctrine.h"
@@ -141,3 +144,55 @@ TEST(TaskDoctrineReactToThreatsTest, AWayAheadSaferThanHalfTheDangerHereKeepsAUn
     }
 }
 } // namespace
+
+// An enemy ahead shakes a unit on the move only within the unit's reach:
+// where its fire falls below half of its best. A rifle company whose fire
+// peaks at a kilometre, and is below half of that peak even close in, has
+// next to no reach, however long its fire carries at a fraction of the
+// close value. A determined march does not stop to shoot, so being shaken
+// is the only thing here that can stop it.
+TEST(TaskDoctrineReactToThreatsTest, AnEnemyAheadShakesAMarchOnlyWithinWhereItsFireFallsBelowHalfItsBest)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t ahead;
+        bool shakenOnSomeDraw;
+    } const cases[] = {
+        {"an enemy 80 m ahead, inside the least reach", 80, true},
+        {"an enemy 1500 m ahead, where its fire is still over half the close value", 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reacted = 0;
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            ThreatReactionTestWorld w;
+            EstabSampleBuilder builder(w.world.estab.database);
+            EstabWeapon* rifle =
+                builder.AddWeapon("rifle", kEstabWeaponSmallArm, kEstabFireAntiPersonnel, 1, 800, false);
+            EstabSampleBuilder::SetFireTable(*rifle, kEstabTableAntiPersonnel, nullptr, 0, CPodFloat(20), 0, 0,
+                                             {{100, 0.4}, {1000, 1.0}, {2000, 0.3}});
+            EstabForce* estab = w.Estab();
+            estab->SetEquipmentCount(rifle, 10);
+            estab->ComputeFirepower();
+            // Half its best is reached nowhere; half its close value holds
+            // out to 2 km.
+            ASSERT_EQ(estab->GetAPerUsefulRange(CPodFloat(0.5)), 0);
+            ASSERT_EQ(estab->GetAPerEffectiveRange(CPodFloat(0.5)), 2000);
+            ScenRealForce* unit = w.Unit(TaskType::kMove, estab);
+            unit->GetTask()->SetAggro(CPodFloat(0.7));
+            const Point here = unit->GetLocation();
+            ThreatReactionTestWorld::MoveEast(*unit, Point(here.x + 50, here.y));
+            const Point enemy(here.x + c.ahead, here.y);
+            // Its step faces the enemy: the enemy stands ahead on its way.
+            unit->GetTask()->GetRoute().SetStep(Point(here.x + 50, here.y), here.BearingTo(enemy), CPodFloat(0));
+            w.Sees(*unit, enemy);
+            SeedRandom(seed);
+            if (TaskDoctrine::ReactToThreats(*unit->GetTask())) {
+                ++reacted;
+                EXPECT_EQ(unit->GetRoutStatus(), kScenRoutHalted);
+            }
+        }
+        EXPECT_EQ(reacted > 0, c.shakenOnSomeDraw) << reacted << " of 40 draws";
+    }
+}
