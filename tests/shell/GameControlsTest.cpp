@@ -898,11 +898,12 @@ TEST_F(GameControlsTest, AScreenshotShowsTheWindowWithItsBarsControlsAndMessageL
     m_document->SendLocationAdjustedReport(Unit("B Company"), 1);
     // Reports composed to fill the log for the picture: none that would read
     // as a fault of the game five minutes in (a company that has just set
-    // off is not making slow progress).
+    // off is neither making slow progress, nor on its objective, nor falling
+    // back): a battery short of shells and an airstrike to call.
     {
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
-        ReportSecuringObjective(Unit("A Company"));
-        ReportFallingBack(Unit("C Company"));
+        ReportEmergencyResupply(Unit("1st Field Battery"));
+        ReportAirstrikeAvailable(Unit("A Company")->GetSide());
     }
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 2), std::chrono::seconds(60)));
     FGMessageListControl* log = m_window->GetMessageLog()->GetTab()->GetList();
