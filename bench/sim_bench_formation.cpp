@@ -14,6 +14,7 @@
 // roads a player's group stands on; one counter per place and the median.
 
 #include "MapBenchLargeMap.h"
+#include "estab/EstabForce.h"
 #include "map/MapPodDatabase.h"
 #include "app/ScenarioDocument.h"
 #include "estab/EstabFormationEffects.h"

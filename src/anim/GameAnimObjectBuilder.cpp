@@ -9,6 +9,7 @@
 #include "anim/GameAnimStateLock.h"
 #include "anim/Win32GameAnimCrossingPoints.h"
 #include "anim/Win32GameAnimSEPoints.h"
+#include "pod/CPodDatabase.h"
 
 #include "scenario/ScenSide.h"
 

@@ -13,6 +13,7 @@
 #include "map/MapMovementTable.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
+#include "pod/CPodObjectStore.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenRatingScales.h"

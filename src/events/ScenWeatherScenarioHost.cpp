@@ -1,5 +1,6 @@
 #include "events/ScenWeatherScenarioHost.h"
 
+#include "map/Map.h"
 #include "scenario/ScenScenario.h"
 
 FPDateTime ScenWeatherScenarioHost::GetStartTime() const

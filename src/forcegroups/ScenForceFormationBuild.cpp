@@ -19,6 +19,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPSize.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodDowncast.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"

@@ -15,6 +15,7 @@
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodDowncast.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"

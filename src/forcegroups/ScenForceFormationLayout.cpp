@@ -15,6 +15,7 @@
 #include "forces/ScenRealForce.h"
 #include "intel/MapReachableSearch.h"
 #include "map/MapTerrainTable.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"

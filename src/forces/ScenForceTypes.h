@@ -1,7 +1,5 @@
 #pragma once
 
-#include "estab/EstabFormationEffects.h"
-
 #include <cstdint>
 
 // The small closed enumerations of a unit. Each is held as int32 in memory and

@@ -6,6 +6,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntelCover.h"
 #include "intel/ScenSideIntelLanes.h"
+#include "map/Map.h"
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"

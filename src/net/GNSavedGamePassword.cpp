@@ -1,6 +1,7 @@
 #include "net/GNSavedGamePassword.h"
 
 #include "net/GNPasswordHash.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodObjectStore.h"
 #include "scenario/ScenClassIds.h"
 #include "scenario/ScenHumanPlayer.h"

@@ -3,6 +3,7 @@
 
 #include "plandoctrine/PlanDoctrine.h"
 
+#include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"

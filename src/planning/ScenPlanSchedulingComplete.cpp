@@ -7,6 +7,7 @@
 #include "planning/ScenPlanScheduling.h"
 
 #include "allocation/GetFormationFrontageDepth.h"
+#include "estab/EstabForce.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"

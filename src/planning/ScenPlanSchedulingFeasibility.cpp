@@ -16,6 +16,7 @@
 #include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"

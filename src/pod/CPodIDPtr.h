@@ -1,7 +1,6 @@
 #pragma once
 
 #include "pod/CPodArchive.h"
-#include "pod/CPodDatabase.h"
 #include "pod/CPodDatabaseSource.h"
 #include "pod/CPodDowncast.h"
 #include "pod/CPodObjectHandle.h"
@@ -11,6 +10,16 @@
 
 #include <cstdint>
 #include <utility>
+
+class CPodDatabase;
+
+// The database calls of every reference, out of line so that a header which
+// declares references does not need the whole database.
+namespace CPodIDPtrDetail {
+CPodObjectHandle FindEntry(CPodDatabase& database, std::int32_t classID, std::int32_t objectID);
+CPodPersistent* LoadObject(CPodDatabase& database, const CPodObjectHandle& handle);
+void Delete(CPodDatabase& database, std::int32_t classID, std::int32_t objectID);
+} // namespace CPodIDPtrDetail
 
 // A lazy reference to a database object by (class ID, object ID). It holds only
 // a handle on the object's index entry and reads the object the first time it
@@ -60,7 +69,7 @@ public:
             return;
         }
         SetSourceDatabase(database);
-        m_handle = database->FindEntry(object->GetClassID(), object->GetObjectID());
+        m_handle = CPodIDPtrDetail::FindEntry(*database, object->GetClassID(), object->GetObjectID());
     }
 
     // Clears the reference. A provider stays: it belongs to the member, and the
@@ -83,7 +92,7 @@ public:
         if (CPodPersistent* loaded = m_handle.GetLoadedObject())
             return CPodDowncast<T>(loaded);
         CPodDatabase* database = Resolve();
-        return database != nullptr ? CPodDowncast<T>(database->LoadObject(m_handle)) : nullptr;
+        return database != nullptr ? CPodDowncast<T>(CPodIDPtrDetail::LoadObject(*database, m_handle)) : nullptr;
     }
     T* operator->() const { return Get(); }
 
@@ -113,8 +122,8 @@ public:
             return;
         const std::int32_t classID = m_handle.GetClassID();
         const std::int32_t objectID = m_handle.GetObjectID();
-        database->Delete(classID, objectID);
-        m_handle = database->FindEntry(classID, objectID);
+        CPodIDPtrDetail::Delete(*database, classID, objectID);
+        m_handle = CPodIDPtrDetail::FindEntry(*database, classID, objectID);
     }
 
     std::int32_t GetClassID() const noexcept { return m_handle.GetClassID(); }
@@ -160,7 +169,7 @@ public:
         }
         // A missing or deleted target, or a class ID outside the registry's
         // range, gives a handle that names no entry.
-        m_handle = database->FindEntry(classID, objectID);
+        m_handle = CPodIDPtrDetail::FindEntry(*database, classID, objectID);
     }
 
 private:
@@ -178,7 +187,7 @@ private:
         CPodDatabase* database = GetDatabase();
         if (database == nullptr)
             return nullptr;
-        CPodObjectHandle handle = database->FindEntry(m_handle.GetClassID(), m_handle.GetObjectID());
+        CPodObjectHandle handle = CPodIDPtrDetail::FindEntry(*database, m_handle.GetClassID(), m_handle.GetObjectID());
         if (!handle.NamesEntry())
             return nullptr;
         m_handle = std::move(handle);

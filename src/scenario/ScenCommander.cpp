@@ -6,6 +6,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
 

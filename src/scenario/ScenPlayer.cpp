@@ -4,6 +4,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
 

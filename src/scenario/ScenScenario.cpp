@@ -6,6 +6,7 @@
 #include "foundation/ControlGridLoc.h"
 #include "events/ScenEvent.h"
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPFileIdentity.h"
 #include "foundation/GridLoc.h"
 #include "map/Map.h"
 #include "map/MapContainer.h"

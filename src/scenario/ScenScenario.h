@@ -2,9 +2,7 @@
 
 #include "estab/EstabFormationEffects.h"
 #include "foundation/FPDateTime.h"
-#include "foundation/FPFileIdentity.h"
 #include "foundation/FPPoint.h"
-#include "map/Map.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
@@ -30,6 +28,8 @@ class CPodArchive;
 class CPodClass;
 class CPodDatabase;
 class EstabForce;
+class FPFileIdentity;
+class Map;
 class MapMovementTable;
 class MapTerrainTable;
 class ScenForceAreaIndex;

@@ -10,7 +10,6 @@
 #include "pod/CPodIDPtrVector.h"
 #include "pod/CPodList.h"
 #include "pod/CPodPersistent.h"
-#include "pod/CPodPtr.h"
 #include "pod/CPodVector.h"
 #include "pod/CPodVectorIterator.h"
 #include "scenario/ScenClassIds.h"
@@ -57,6 +56,8 @@ struct PositionCandidate;
 struct RearSiteCandidate;
 struct ScenSideStatistics;
 struct ScenStrengthCounts;
+template <class T>
+class CPodPtr;
 template <class T>
 class FPRect;
 

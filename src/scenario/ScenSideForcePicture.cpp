@@ -11,6 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
 #include "intel/ScenSideIntel.h"
+#include "pod/CPodPtr.h"
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPRect.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estab/EstabForce.h"
+#include "estab/EstabForceTypes.h"
 #include "foundation/FPRatingScale.h"
 #include "pod/CPodFloat.h"
 
@@ -155,7 +155,7 @@ bool IsValidTaskMoveRate(std::int32_t code);
 bool IsValidRateOfFire(std::int32_t code);
 bool IsValidTaskRestLevel(std::int32_t code);
 
-// Task type names come from the establishment (GetTaskTypeName in estab/EstabForce.h).
+// Task type names come from the establishment (GetTaskTypeName in estab/EstabForceTypes.h).
 std::string_view GetTaskStatusName(std::int32_t code);
 std::string_view GetPlanTaskTypeName(std::int32_t code);
 std::string_view GetAbandonReasonName(std::int32_t code);

@@ -1,6 +1,7 @@
 #include "tools/ToolView.h"
 
 #include "app/GameDocument.h"
+#include "map/Map.h"
 #include "scenario/ScenScenario.h"
 #include "tools/ToolSelections.h"
 

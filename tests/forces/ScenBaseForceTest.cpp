@@ -5,6 +5,7 @@
 
 #include "estab/EstabFormationEffects.h"
 #include "foundation/RecordingObserver.h"
+#include "map/Map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "scenario/ScenTestSupport.h"
 
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPFileIdentity.h"
 #include "map/MapTestSupport.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"

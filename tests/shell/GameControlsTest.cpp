@@ -14,6 +14,7 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/Win32ScenarioView.h"
+#include "map/Map.h"
 #include "mapview/ToolViewReports.h"
 #include "anim/Win32GameView.h"
 #include "app/GameTask.h"

@@ -28,6 +28,7 @@
 #include "foundation/FPUIOptions.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimSupplyEntryPoint.h"
+#include "map/Map.h"
 #include "supply/ScenSupplyEntryPoint.h"
 #include "tools/ToolSelections.h"
 #include "app/GameStateRecorder.h"

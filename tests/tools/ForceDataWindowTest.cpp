@@ -12,6 +12,7 @@
 #include "frontend/DialogItem.h"
 #include "frontend/PercentageLevelCtrl.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "map/Map.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/Win32MapDrawFactory.h"
 #include "scenario/ScenCommander.h"

@@ -2,6 +2,7 @@
 
 #include "anim/GameAnimObject.h"
 #include "foundation/FPObserver.h"
+#include "pod/CPodIDPtr.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolArrow.h"
 #include "tools/ToolNewTask.h"
