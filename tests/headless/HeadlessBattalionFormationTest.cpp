@@ -21,6 +21,7 @@
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectsOf.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"

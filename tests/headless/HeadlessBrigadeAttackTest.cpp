@@ -31,6 +31,7 @@
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"

@@ -23,6 +23,7 @@
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectsOf.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"

@@ -27,6 +27,7 @@
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectsOf.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"

@@ -28,6 +28,7 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"

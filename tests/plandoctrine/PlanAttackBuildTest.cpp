@@ -5,6 +5,7 @@
 
 #include "HeadquartersMissionTestWorld.h"
 
+#include "estab/EstabWeapon.h"
 #include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"

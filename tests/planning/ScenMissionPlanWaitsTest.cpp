@@ -6,6 +6,7 @@
 #include "MissionPlanTestWorld.h"
 
 #include "planning/ScenPlanRoles.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "planning/PlanningSideWorld.h"
 
 #include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
