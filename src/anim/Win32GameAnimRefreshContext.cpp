@@ -3,6 +3,7 @@
 #include "anim/GameAnimTaskData.h"
 #include "anim/GameAnimWayPointData.h"
 #include "anim/Win32CurveCache.h"
+#include "anim/Win32RingRuns.h"
 #include "app/GameLog.h"
 #include "foundation/Bezier.h"
 #include "foundation/FPRect.h"
@@ -141,6 +142,23 @@ public:
 private:
     QPainter& m_painter;
 };
+
+// Whether a ring `width` pixels wide in the box (device pixels) shows on the
+// device: one that misses it, or holds all of it inside, shows nothing.
+bool RingShows(const QRect& onDevice, const QRect& shown, int width)
+{
+    if (!onDevice.adjusted(-width, -width, width, width).intersects(shown))
+        return false;
+    const QPoint middle = onDevice.center();
+    const int64_t inner = std::max(0, onDevice.width() / 2 - width);
+    const auto inside = [&middle, inner](const QPoint& corner) {
+        const int64_t dx = corner.x() - middle.x();
+        const int64_t dy = corner.y() - middle.y();
+        return dx * dx + dy * dy < inner * inner;
+    };
+    return !(inside(shown.topLeft()) && inside(shown.topRight()) && inside(shown.bottomLeft()) &&
+             inside(shown.bottomRight()));
+}
 
 constexpr FPColor kBlack(0x000000u);
 constexpr FPColor kYellow(0x00FFFFu);
@@ -573,6 +591,14 @@ public:
     std::vector<QRgb> pixels;
 };
 
+// Rings kept as runs worked out from their ellipses (Win32RingRuns): made
+// afresh whenever they change, since that costs less than a paint of them.
+class Win32KeptRings final : public GameAnimKeptPicture {
+public:
+    std::vector<int32_t> signature;
+    Win32RingRuns runs;
+};
+
 // Where every kept picture is drawn before it is kept: one image the size
 // of the view, wholly clear between builds, so that a picture made again
 // neither asks for new memory nor clears a screenful of it.
@@ -806,6 +832,8 @@ void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPict
 {
     std::vector<int32_t> signature = rings;
     signature.push_back(width);
+    if (DrawRingRuns(kept, rings, width, signature))
+        return;
     const auto draw = [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); };
     const QTransform shift = m_dc != nullptr ? m_dc->deviceTransform() : QTransform();
     // A ring's pixels lie within a few of its radius on either side (the
@@ -859,6 +887,71 @@ void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPict
     DrawKept(kept, signature, draw, &cover);
 }
 
+std::vector<int32_t> Win32GameAnimRefreshContext::ViewSignature(const std::vector<int32_t>& signature) const
+{
+    // The drawing's own terms, then the view's: the picture lies in device
+    // pixels, so the painter's shift counts as the origin does.
+    std::vector<int32_t> full = signature;
+    const QPaintDevice* device = m_dc->device();
+    const QTransform shift = m_dc->deviceTransform();
+    full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
+                             device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy())});
+    return full;
+}
+
+bool Win32GameAnimRefreshContext::DrawRingRuns(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                               const std::vector<int32_t>& rings, int width,
+                                               const std::vector<int32_t>& signature)
+{
+    // Two thin rings a ring, drawn by a plain painter without smoothing into
+    // an image, shifted by whole pixels if at all: the runs are those pixels.
+    if (width != 2 || m_dc == nullptr || m_touched != nullptr || m_transforming ||
+        m_dc->testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QTransform shift = m_dc->deviceTransform();
+    if (shift.type() > QTransform::TxTranslate || shift.dx() != std::trunc(shift.dx()) ||
+        shift.dy() != std::trunc(shift.dy()))
+        return false;
+    QImage* target = DirectlyWritable(*m_dc);
+    if (target == nullptr)
+        return false;
+    std::vector<int32_t> full = ViewSignature(signature);
+    auto* picture = dynamic_cast<Win32KeptRings*>(kept.get());
+    if (picture == nullptr || picture->signature != full) {
+        const QSize device = target->size();
+        const QRect shown(QPoint(0, 0), device);
+        const auto boxOf = [&](std::size_t i) {
+            return shift.mapRect(CircleBox(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2])));
+        };
+        // Each ring the painter would draw must come out as it draws it.
+        for (std::size_t i = 0; i + 3 < rings.size(); i += 4) {
+            const QRect box = boxOf(i);
+            if (RingShows(box, shown, width) && !Win32RingRuns::Fits(box, device))
+                return false;
+        }
+        if (picture == nullptr) {
+            kept = std::make_unique<Win32KeptRings>();
+            picture = static_cast<Win32KeptRings*>(kept.get());
+        }
+        picture->signature.clear();
+        picture->runs.Begin(device);
+        for (std::size_t i = 0; i + 3 < rings.size(); i += 4) {
+            const QRect box = boxOf(i);
+            if (!RingShows(box, shown, width))
+                continue;
+            if (!picture->runs.Add(box, ToQColor(FPColor(static_cast<uint32_t>(rings[i + 3]))).rgb())) {
+                kept.reset();
+                return false;
+            }
+        }
+        picture->runs.Finish();
+        picture->signature = std::move(full);
+        ++g_keptPictureBuilds;
+    }
+    picture->runs.Write(*target);
+    return true;
+}
+
 void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept,
                                            const std::vector<int32_t>& signature,
                                            const std::function<void(GameAnimRefreshContext&)>& draw,
@@ -872,12 +965,8 @@ void Win32GameAnimRefreshContext::DrawKept(std::unique_ptr<GameAnimKeptPicture>&
         draw(*this);
         return;
     }
-    // The drawing's own terms, then the view's: the picture lies in device
-    // pixels, so the painter's shift counts as the origin does.
-    std::vector<int32_t> full = signature;
+    std::vector<int32_t> full = ViewSignature(signature);
     const QTransform shift = m_dc->deviceTransform();
-    full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
-                             device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy())});
     // A drawing whose tiles are known is made at once: looking over those
     // few costs less than drawing it twice. One that changes from one paint
     // to the next (a selected unit on the move), or that had the whole
@@ -982,21 +1071,8 @@ void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uin
     if (m_dc == nullptr)
         return;
     const QRect box = CircleBox(centre, radiusMetres);
-    // A ring that misses the picture, or holds all of it inside, shows nothing.
     if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
-        const QRect shown(0, 0, device->width(), device->height());
-        const QRect onDevice = m_dc->deviceTransform().mapRect(box);
-        if (!onDevice.adjusted(-width, -width, width, width).intersects(shown))
-            return;
-        const QPoint middle = onDevice.center();
-        const int64_t inner = std::max(0, onDevice.width() / 2 - width);
-        const auto inside = [&middle, inner](const QPoint& corner) {
-            const int64_t dx = corner.x() - middle.x();
-            const int64_t dy = corner.y() - middle.y();
-            return dx * dx + dy * dy < inner * inner;
-        };
-        if (inside(shown.topLeft()) && inside(shown.topRight()) && inside(shown.bottomLeft()) &&
-            inside(shown.bottomRight()))
+        if (!RingShows(m_dc->deviceTransform().mapRect(box), QRect(0, 0, device->width(), device->height()), width))
             return;
     }
     Touch(box, width + 2);

@@ -68,9 +68,13 @@ public:
     // (a clip, a device other than a plain image) are drawn directly.
     void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
-    // Made at the first paint that shows them (unless they changed at the
-    // paint before too): the rings are drawn once, and only the tiles of the
-    // device each ring passes through are looked over for the pixels to keep.
+    // Made at the first paint that shows them. Rings two pixels wide through
+    // a painter whose image takes the runs are worked out from their circles
+    // as runs of one colour (Win32RingRuns), made afresh at every change. Any
+    // other (a ring too large or too flat for those runs, a clip) is made as
+    // DrawKeptPicture makes a picture, unless it changed at the paint before
+    // too: the rings are drawn once, and only the tiles of the device each
+    // ring passes through are looked over for the pixels to keep.
     void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
                        int width) override;
     // How many kept pictures have been drawn afresh in this program.
@@ -159,6 +163,14 @@ private:
     // touch) the
     // picture is made at once, and only the tiles marked are looked over.
     using KeptCover = std::function<void(std::vector<std::uint8_t>& tiles, int columns, int rows, int size)>;
+    // The signature with the view's terms after it: what a kept picture in
+    // device pixels depends on.
+    std::vector<int32_t> ViewSignature(const std::vector<int32_t>& signature) const;
+    // DrawKeptRings' work where every ring's pixels can be worked out from
+    // its circle (Win32RingRuns) and written straight into the painter's
+    // image: false, with nothing drawn, where they cannot.
+    bool DrawRingRuns(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings, int width,
+                      const std::vector<int32_t>& signature);
     void DrawKept(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                   const std::function<void(GameAnimRefreshContext&)>& draw, const KeptCover* cover);
     // While the context draws a kept picture (null otherwise): the tiles of

@@ -498,6 +498,12 @@ TEST(Win32GameAnimRefreshContextTest, KeptRingsAreMadeAtTheirFirstPaintAndShowWh
              s.rings = {1280, 960, 9000, 0x0000C0, 1280, 960, 700, 0x00C000};
          }},
         {"a ring off the view", [](Scene& s) { s.rings = {-5000, -5000, 100, 0x0000C0}; }},
+        // Near in, a ring 10,000 pixels across is larger than the runs
+        // worked out from a circle allow: it is drawn and read back.
+        {"a ring too large to be worked out, crossing the view, beside a small one", [](Scene& s) {
+             s.zoom = 0;
+             s.rings = {-4900, 120, 5000, 0x00C000, 200, 120, 60, 0xC00000};
+         }},
         {"scrolled, dragged and shifted", [](Scene& s) {
              s.origin = QPoint(37, -21);
              s.offset = QPoint(5, 3);
