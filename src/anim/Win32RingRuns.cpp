@@ -24,6 +24,12 @@ constexpr std::size_t kRingMostColours = 256;
 
 } // namespace
 
+std::vector<Win32RingRuns::RowRun>& Win32RingRuns::Added()
+{
+    thread_local std::vector<RowRun> added;
+    return added;
+}
+
 bool Win32RingRuns::Fits(const QRect& box, const QSize& device)
 {
     const std::int64_t width = box.width();
@@ -107,14 +113,15 @@ bool Win32RingRuns::Add(const QRect& box, QRgb colour)
     const int oddY = height & 1;
     const std::int64_t columns = m_device.width();
     const std::int64_t rows = m_device.height();
-    // A row's pieces, left of the middle then right of it, each side's in
-    // order along the row.
-    // Room for the ring's runs at most: four pieces a row, two rows, and
-    // the pieces cut to runs of a byte's length.
-    const std::size_t most = m_outer.size() * 2 * (4 + 4 * (static_cast<std::size_t>(width) / kRingLongestRun + 1));
-    if (m_added.size() < m_addedCount + most)
-        m_added.resize(m_addedCount + most);
-    RowRun* added = m_added.data() + m_addedCount;
+    // Room for the ring's runs at most: four pieces a row, two rows a row
+    // of the quarter, and a run more for every byte's length of the two
+    // ellipses' pixels (each has fewer than twice its box's sides).
+    const std::size_t most = m_outer.size() * 8 +
+                             static_cast<std::size_t>(4 * (width + height + 2) / kRingLongestRun) + 8;
+    std::vector<RowRun>& list = Added();
+    if (list.size() < m_addedCount + most)
+        list.resize(m_addedCount + most);
+    RowRun* added = list.data() + m_addedCount;
     const auto keep = [&added, index](std::int64_t y, std::int64_t first, std::int64_t last) {
         for (std::int64_t x = first; x <= last; x += kRingLongestRun) {
             const std::int64_t length = std::min<std::int64_t>(kRingLongestRun, last - x + 1);
@@ -122,6 +129,8 @@ bool Win32RingRuns::Add(const QRect& box, QRgb colour)
                         Run{static_cast<std::uint16_t>(x), static_cast<std::uint8_t>(length), index}};
         }
     };
+    // A row's pieces, left of the middle then right of it, each side's in
+    // order along the row.
     std::array<std::pair<std::int64_t, std::int64_t>, 4> pieces;
     const auto inOrder = [&pieces](std::size_t first) {
         if (pieces[first + 1].first < pieces[first].first)
@@ -173,7 +182,7 @@ bool Win32RingRuns::Add(const QRect& box, QRgb colour)
                 keep(bottom, first, last);
         }
     }
-    m_addedCount = static_cast<std::size_t>(added - m_added.data());
+    m_addedCount = static_cast<std::size_t>(added - list.data());
     return true;
 }
 
@@ -182,7 +191,7 @@ void Win32RingRuns::Finish()
     // The runs sorted by row, each row's kept in the order they came.
     const auto rows = static_cast<std::size_t>(std::max(0, m_device.height()));
     m_rowStarts.assign(rows + 1, 0);
-    const RowRun* added = m_added.data();
+    const RowRun* added = Added().data();
     const RowRun* const addedEnd = added + m_addedCount;
     for (const RowRun* run = added; run != addedEnd; ++run)
         ++m_rowStarts[run->y];

@@ -25,7 +25,8 @@ public:
     // double precision), on a device whose rows and columns fit the runs.
     static bool Fits(const QRect& box, const QSize& device);
 
-    // Starts the rings of a device of the size, dropping any before.
+    // Starts the rings of a device of the size, dropping any before. A
+    // thread makes one picture at a time, from Begin to Finish.
     void Begin(const QSize& device);
     // Adds a ring in the box (a box that Fits) over the rings before it;
     // false, with nothing added, when the picture holds as many colours as
@@ -65,9 +66,10 @@ private:
 
     QSize m_device;
     std::vector<QRgb> m_colours;
-    // The runs added so far, the first m_addedCount of the list; the list
-    // keeps its length from picture to picture, as room.
-    std::vector<RowRun> m_added;
+    // The runs added so far: the first m_addedCount of a list that the
+    // pictures made on a thread share, one from Begin to Finish at a time,
+    // so that it keeps its room from picture to picture.
+    static std::vector<RowRun>& Added();
     std::size_t m_addedCount = 0;
     // The runs row by row, each row's in the order of its rings; a row's
     // runs end where the next row's begin.
