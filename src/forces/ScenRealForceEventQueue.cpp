@@ -24,6 +24,10 @@ template <class Visitor>
 bool ScenQueueAnyOrders(const CPodVector<CPodIDPtr<ScenEvent>>& events, const ScenRealForce* unit, Visitor&& visitor)
 {
     for (const CPodIDPtr<ScenEvent>& entry : events) {
+        // A reference names its object's own class, and no class derives
+        // from the orders: the others are passed over without being read.
+        if (entry.GetClassID() != ScenReceiveOrdersEvent::GetStaticClassID())
+            continue;
         auto* orders = dynamic_cast<ScenReceiveOrdersEvent*>(entry.Get());
         if (orders != nullptr && orders->GetRecipient() == unit && visitor(*orders))
             return true;

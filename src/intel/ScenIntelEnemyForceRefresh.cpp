@@ -83,6 +83,13 @@ CPodFloat RefreshFraction(CPodFloat value)
 
 void ScenIntelEnemyForce::Reset()
 {
+    // A picture already forgotten stays as it is: an old sighting is reset
+    // again at every minute's ageing, and a change that changes nothing
+    // would have the map copy it afresh each time.
+    const std::int32_t before = GetStatus();
+    if (!m_identified && m_quality == CPodFloat() && !m_lastSeen.IsSet() && m_reportingInterval == FPDuration() &&
+        (before == kScenForceInactive || before == kScenForceDestroyed))
+        return;
     m_identified = false;
     m_quality = CPodFloat();
     m_lastSeen = FPDateTime();

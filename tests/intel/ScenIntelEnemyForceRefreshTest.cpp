@@ -202,3 +202,25 @@ TEST_F(ScenIntelEnemyForceRefreshTest, RevealingShowsTheUnitExactly)
     EXPECT_EQ(picture->GetReportingInterval(), FPDuration(360));
 }
 } // namespace
+
+// An old sighting is reset again at every minute's ageing. Once forgotten it
+// stays unchanged, so the map, which copies a unit afresh at any change, is
+// not sent to copy it every minute; the first reset is a change as before.
+TEST_F(ScenIntelEnemyForceRefreshTest, ResettingAForgottenPictureChangesNothing)
+{
+    picture->SetReportingInterval(FPDuration(2));
+    picture->SetLastSeenTime(Now() - FPDuration(5));
+    const std::int32_t before = picture->GetModificationCount();
+    picture->Reset();
+    EXPECT_EQ(picture->GetStatus(), kScenForceInactive);
+    const std::int32_t forgotten = picture->GetModificationCount();
+    EXPECT_NE(forgotten, before);
+    picture->Reset();
+    EXPECT_EQ(picture->GetModificationCount(), forgotten);
+    // The minute's ageing of the forgotten picture counts only as its age.
+    const std::uint32_t aged = picture->GetDisplayChangeCount(ScenBaseForce::kDisplayIntelAge);
+    picture->UpdateAge();
+    EXPECT_EQ(picture->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(static_cast<std::uint32_t>(picture->GetModificationCount() - forgotten), 1u);
+    EXPECT_EQ(picture->GetDisplayChangeCount(ScenBaseForce::kDisplayIntelAge), aged + 1);
+}
