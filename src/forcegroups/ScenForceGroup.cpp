@@ -300,9 +300,20 @@ void ScenForceGroup::CopyTo(ScenForceGroup& dest) const
 {
     if (&dest == this)
         return;
-    dest.SetRootForce(GetHead());
+    // What SetRootForce does, in its order, but for the children: the ones
+    // the destination already has of the same forces stay and the rest are
+    // brought to the source's, which leaves the same tree as a fresh copy.
+    // A side's every task group takes the side's whole tree again whenever
+    // forces arrive; dropping and making every node each time cost the
+    // square of the side.
+    dest.SetForce(nullptr);
+    dest.m_index.clear();
+    dest.MarkValuesStale();
+    dest.MarkModified();
+    dest.SetForce(GetHead());
+    dest.IndexNode(dest);
     dest.m_status = m_status;
-    CopySubtree(*this, dest);
+    dest.SyncChildrenFrom(*this);
     dest.Reindex();
 }
 

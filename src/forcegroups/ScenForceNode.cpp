@@ -107,3 +107,64 @@ void ScenForceNode::DeleteChildren() noexcept
 {
     m_children.clear();
 }
+
+void ScenForceNode::AddCopiesOf(const ScenForceNode& source)
+{
+    for (const auto& [key, child] : source.m_children)
+        if (ScenForceNode* copy = AddChild(child->GetForce()))
+            copy->AddCopiesOf(*child);
+}
+
+void ScenForceNode::SyncChild(ScenRealForce& force, const ScenForceNode& sourceChild)
+{
+    const std::int32_t key = force.GetObjectID();
+    auto place = m_children.find(key);
+    if (place == m_children.end()) {
+        if (ScenForceNode* copy = AddChild(&force))
+            copy->AddCopiesOf(sourceChild);
+        return;
+    }
+    ScenForceNode& child = *place->second;
+    // A reference made afresh from the force names its entry by its class,
+    // database and ID: one that names the same is the same reference.
+    const CPodIDPtr<ScenRealForce>& held = child.m_force;
+    if (!(held == &force) || held.GetClassID() != force.GetClassID() || held.GetObjectID() != key ||
+        held.GetSourceKind() != CPodDatabaseSource::Kind::Database || held.GetDatabase() != force.GetDatabase())
+        child.m_force = &force;
+    child.SyncChildrenFrom(sourceChild);
+}
+
+void ScenForceNode::SyncChildrenFrom(const ScenForceNode& source)
+{
+    if (&source == this)
+        return;
+    // A fresh copy keys each child by its force's ID as it reads now; when
+    // every such ID is the key the source lists it under, the children come
+    // in the source's order, once each, and the kept ones can be matched in
+    // one pass. Otherwise (a force whose ID moved) the copy is made afresh.
+    bool keyed = true;
+    for (const auto& [key, child] : source.m_children) {
+        const ScenRealForce* force = child->GetForce();
+        if (force != nullptr && force->GetObjectID() != key) {
+            keyed = false;
+            break;
+        }
+    }
+    if (!keyed) {
+        DeleteChildren();
+        AddCopiesOf(source);
+        return;
+    }
+    // Children of forces the source does not list (or lists without a
+    // force) go first, then each listed force's child is kept or made.
+    for (auto place = m_children.begin(); place != m_children.end();) {
+        const auto wanted = source.m_children.find(place->first);
+        if (wanted == source.m_children.end() || wanted->second->GetForce() == nullptr)
+            place = m_children.erase(place);
+        else
+            ++place;
+    }
+    for (const auto& [key, child] : source.m_children)
+        if (ScenRealForce* force = child->GetForce())
+            SyncChild(*force, *child);
+}

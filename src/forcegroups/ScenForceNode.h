@@ -83,8 +83,20 @@ protected:
     // This node's children are dropped and other's children, with their
     // subtrees, become its own; other is left without children.
     void TakeChildren(ScenForceNode& other) noexcept;
+    // This node's subtree becomes the source's, exactly as dropping every
+    // child and adding the source's children again would make it (a child
+    // whose force is gone is left out with its subtree), but the nodes it
+    // already has of the same forces stay: copying a large tree over one
+    // that is nearly the same allocates only what differs.
+    void SyncChildrenFrom(const ScenForceNode& source);
 
 private:
+    // The child of the force, kept when it refers to exactly the force a new
+    // child would, else made anew; then its subtree made the source's.
+    void SyncChild(ScenRealForce& force, const ScenForceNode& sourceChild);
+    // Adds the source's children below this node, as a fresh copy does.
+    void AddCopiesOf(const ScenForceNode& source);
+
     ScenForceNode* m_parent = nullptr;
     CPodIDPtr<ScenRealForce> m_force;
     std::map<std::int32_t, std::unique_ptr<ScenForceNode>> m_children;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -365,6 +366,132 @@ TEST_F(ScenForceGroupTest, EqualityIgnoresTheShapeWhileTheTreeComparisonDoesNot)
     EXPECT_FALSE(full.SharesForceBeyondRoot(headOnly));
     EXPECT_TRUE(headOnly.IsEmpty());
     EXPECT_TRUE(ScenForceGroup().IsSubsetOf(headOnly));
+}
+
+// Every node below the node, each with its parent's force, in walk order:
+// what a tree and its index must agree on.
+void CollectNodes(const ScenForceNode& node, std::vector<std::pair<const ScenForceNode*, const ScenRealForce*>>& out)
+{
+    node.ForEachChild([&](ScenForceNode& child) {
+        out.emplace_back(&child, node.GetForce());
+        CollectNodes(child, out);
+    });
+}
+
+// The node of the force found by walking the tree, not through the index.
+const ScenForceNode* WalkToNode(const ScenForceNode& node, const ScenRealForce* force)
+{
+    std::vector<std::pair<const ScenForceNode*, const ScenRealForce*>> nodes;
+    CollectNodes(node, nodes);
+    for (const auto& [child, parentForce] : nodes)
+        if (child->GetForce() == force)
+            return child;
+    return nullptr;
+}
+
+TEST_F(ScenForceGroupTest, ACopyOverAnyTreeLeavesWhatAFreshCopyLeavesAndKeepsTheNodesItCan)
+{
+    // The destination's tree before the copy, built by a function of the
+    // world, and the source's.
+    using Build = void (*)(ForceGroupTestWorld&, ScenForceGroup&);
+    const Build full = [](ForceGroupTestWorld& w, ScenForceGroup& g) { g.SetRootForceAndSubordinates(w.division); };
+    const Build empty = [](ForceGroupTestWorld&, ScenForceGroup& g) { g.Clear(); };
+    const Build withoutFirstBrigade = [](ForceGroupTestWorld& w, ScenForceGroup& g) {
+        g.SetRootForceAndSubordinates(w.division);
+        g.RemoveForce(w.brigade1);
+        g.RemoveForce(w.infantry);
+        g.RemoveForce(w.tanks);
+    };
+    // The tanks straight under the division and the battery under the 1st
+    // brigade: the same forces in another shape.
+    const Build reshaped = [](ForceGroupTestWorld& w, ScenForceGroup& g) {
+        // Built node by node, without the group's index: a copy over it
+        // must not lean on the index it had.
+        g.SetRootForce(w.division);
+        g.AddChild(w.tanks);
+        ScenForceNode* first = g.AddChild(w.brigade1);
+        first->AddChild(w.battery);
+        first->AddChild(w.infantry);
+        g.AddChild(w.brigade2);
+    };
+    const Build firstBrigade = [](ForceGroupTestWorld& w, ScenForceGroup& g) {
+        g.SetRootForceAndSubordinates(w.brigade1);
+    };
+    struct Case {
+        const char* name;
+        Build before;
+        Build source;
+        const char* tree;
+        // Forces whose node in the destination must be the one it had.
+        std::vector<ScenRealForce* ForceGroupTestWorld::*> kept;
+    };
+    const std::vector<Case> cases = {
+        {"into an empty group", empty, full, kGroupFullTree, {}},
+        {"over the same tree", full, full, kGroupFullTree,
+         {&ForceGroupTestWorld::brigade1, &ForceGroupTestWorld::brigade2, &ForceGroupTestWorld::infantry,
+          &ForceGroupTestWorld::tanks, &ForceGroupTestWorld::battery}},
+        {"over a tree that lacks a branch", withoutFirstBrigade, full, kGroupFullTree,
+         {&ForceGroupTestWorld::brigade2, &ForceGroupTestWorld::battery}},
+        {"over a larger tree", full, withoutFirstBrigade, "Division(2nd Brigade(Battery))",
+         {&ForceGroupTestWorld::brigade2, &ForceGroupTestWorld::battery}},
+        {"over the same forces in another shape", reshaped, full, kGroupFullTree,
+         {&ForceGroupTestWorld::brigade1, &ForceGroupTestWorld::brigade2, &ForceGroupTestWorld::infantry}},
+        {"over another head's tree", firstBrigade, full, kGroupFullTree, {}},
+        {"an empty group over a tree", full, empty, "-", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenForceGroup source;
+        c.source(world, source);
+        ScenForceGroup dest;
+        c.before(world, dest);
+        dest.GetValues(true);
+        std::vector<const ScenForceNode*> before;
+        for (ScenRealForce* ForceGroupTestWorld::*member : c.kept)
+            before.push_back(WalkToNode(dest, world.*member));
+
+        source.CopyTo(dest);
+        ScenForceGroup fresh;
+        source.CopyTo(fresh);
+
+        EXPECT_EQ(Describe(dest), c.tree);
+        EXPECT_EQ(Describe(fresh), c.tree);
+        EXPECT_TRUE(dest.IsSameTree(fresh));
+        EXPECT_EQ(dest.GetStatus(), source.GetStatus());
+        EXPECT_EQ(dest.GetIndexedForceIDs(), fresh.GetIndexedForceIDs());
+        EXPECT_EQ(dest.GetIndexedCount(), fresh.GetIndexedCount());
+        EXPECT_TRUE(dest.AreValuesStale());
+        // Each node hangs below its parent and the index finds that node.
+        std::vector<std::pair<const ScenForceNode*, const ScenRealForce*>> nodes;
+        CollectNodes(dest, nodes);
+        for (const auto& [node, parentForce] : nodes) {
+            ASSERT_NE(node->GetParent(), nullptr);
+            EXPECT_EQ(node->GetParent()->GetForce(), parentForce);
+            EXPECT_EQ(dest.FindNode(node->GetForce()), node) << node->GetForce()->GetName();
+        }
+        for (std::size_t i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(WalkToNode(dest, world.*c.kept[i]), before[i]) << (world.*c.kept[i])->GetName();
+    }
+}
+
+TEST_F(ScenForceGroupTest, ACopyLeavesOutAForceThatIsGoneWithItsSubtreeEvenWhereTheDestinationHadIt)
+{
+    ScenForceGroup source;
+    BuildFull(source);
+    ScenForceGroup dest;
+    BuildFull(dest);
+    const std::int32_t brigadeID = world.brigade1->GetObjectID();
+    world.scenarioDatabase->DeleteObject(world.brigade1);
+    world.brigade1 = nullptr;
+
+    source.CopyTo(dest);
+    ScenForceGroup fresh;
+    source.CopyTo(fresh);
+    EXPECT_EQ(Describe(dest), "Division(2nd Brigade(Battery))");
+    EXPECT_TRUE(dest.IsSameTree(fresh));
+    EXPECT_EQ(dest.GetIndexedForceIDs(), fresh.GetIndexedForceIDs());
+    EXPECT_EQ(dest.FindNode(world.infantry), nullptr);
+    EXPECT_EQ(dest.FindChild(brigadeID), nullptr);
 }
 
 TEST_F(ScenForceGroupTest, ANodeWithoutAForceHidesItsSubtreeFromTheCount)
