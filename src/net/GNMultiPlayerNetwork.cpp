@@ -7,6 +7,7 @@
 #include "net/GNMessageCopy.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNMinuteChecksumsMessage.h"
+#include "net/GNPlayerAction.h"
 #include "net/GNStartingNextMinuteMessage.h"
 #include "net/NetClientConnection.h"
 
@@ -105,8 +106,14 @@ void GNMultiPlayerNetwork::MinuteDone()
     // actions that came with them.
     std::vector<CPtr<GNAction>> actions;
     m_actionManager->TakeActionsUntilStep(actions);
-    for (const CPtr<GNAction>& action : actions)
+    for (const CPtr<GNAction>& action : actions) {
+        // Read on the connection's thread, perhaps before this machine's game
+        // was open: the player is found now, in the game that plays the
+        // action, as on the machine that sent it.
+        if (auto* playerAction = dynamic_cast<GNPlayerAction*>(action.Get()))
+            playerAction->ResolvePlayerAgain();
         QueueAction(action.Get());
+    }
 }
 
 void GNMultiPlayerNetwork::StartActionManager(GNClientActionManager::SpeedHandler speedHandler,

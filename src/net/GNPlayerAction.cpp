@@ -34,6 +34,7 @@ void GNPlayerAction::Serialize(CPodArchive& archive)
     archive.SerializeInt32(classID);
     archive.SerializeInt32(objectID);
     m_player = nullptr;
+    m_readPlayerID = kNoPlayerID;
     if (objectID == CPodArchive::kNoObjectID)
         return;
     // Only a human player may act; any other class is a forged or broken message.
@@ -43,6 +44,19 @@ void GNPlayerAction::Serialize(CPodArchive& archive)
         m_player = database->GetObject(classID, objectID);
     else if (GNGameContext* context = GNGameContext::GetCurrent())
         m_player = context->ResolvePlayer(objectID);
+    if (!m_player)
+        m_readPlayerID = objectID;
+}
+
+bool GNPlayerAction::ResolvePlayerAgain()
+{
+    if (!m_player && m_readPlayerID != kNoPlayerID)
+        if (GNGameContext* context = GNGameContext::GetCurrent()) {
+            m_player = context->ResolvePlayer(m_readPlayerID);
+            if (m_player)
+                m_readPlayerID = kNoPlayerID;
+        }
+    return m_player.Get() != nullptr;
 }
 
 void GNPlayerAction::SetPlayerToLocal()

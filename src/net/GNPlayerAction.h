@@ -21,12 +21,26 @@ public:
     // The local player of the current game becomes the acting player.
     void SetPlayerToLocal();
     CPodPersistent* GetPlayer() const noexcept { return m_player.Get(); }
-    void SetPlayer(CPodPersistent* player) noexcept { m_player = player; }
+    void SetPlayer(CPodPersistent* player) noexcept
+    {
+        m_player = player;
+        m_readPlayerID = kNoPlayerID;
+    }
+    // An action read while no game was open here found no player: the host
+    // relays its own first orders while the joiner may still be loading the
+    // scenario. Looks the player it named up again in the current game,
+    // which is open by the time the action is played. True when the action
+    // has its player.
+    bool ResolvePlayerAgain();
 
 protected:
     // True when the acting player is this machine's player.
     bool IsLocalPlayer() const;
 
 private:
+    static constexpr std::int32_t kNoPlayerID = -1;
+
     CPtr<CPodPersistent> m_player;
+    // The player's object ID as read, while it names none here.
+    std::int32_t m_readPlayerID = kNoPlayerID;
 };

@@ -10,6 +10,10 @@
 #include "net/GNClientActionManager.h"
 #include "net/GNDesyncTermsMessage.h"
 #include "net/GNMasterNetwork.h"
+#include "net/GNMessageCopy.h"
+#include "net/GNMessageRoles.h"
+#include "net/GNStepNextMinuteMessage.h"
+#include "foundation/ByteBuffer.h"
 #include "net/GNSlaveNetwork.h"
 #include "net/GNMinuteChecksumsMessage.h"
 #include "net/GNNewPasswordMessage.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -535,6 +540,48 @@ TEST_F(GNLockstepNetworkTest, AJoinerWhoseHostLeftPlaysTheStepsItWasGivenOnceWit
     CPtr<GNAction> taken = slave.TakeNextAction();
     ASSERT_NE(taken.Get(), nullptr);
     EXPECT_EQ(static_cast<GNPlayerAction&>(*taken).GetPlayer(), players[0]);
+}
+
+// The host relays its own first orders as soon as the game starts; the
+// joiner's connection reads them while its game is still loading the
+// scenario, with no game to find the acting player in. The machine that
+// plays them then acts for that player, as the host does, at the same step;
+// a player this game does not have still acts for nobody.
+TEST_F(GNLockstepNetworkTest, AnActionReadBeforeTheJoinersGameOpenedActsForItsPlayerOnceTheGameRuns)
+{
+    GNSlaveNetwork slave("127.0.0.1", 0);
+    slave.StartActionManager({}, {});
+    const std::int32_t missing = players[1]->GetObjectID() + 100;
+    CPtr<GNAction> early;
+    CPtr<GNAction> stranger;
+    {
+        CPtr<GNAction> sent(Surrender(players[0]));
+        CPtr<GNAction> unknown(Surrender(players[1]));
+        ByteBuffer bytes;
+        WriteMessageToBuffer(bytes, *unknown);
+        // The player's object ID is the last field of the action.
+        const std::int32_t id = missing;
+        std::memcpy(bytes.GetData() + bytes.GetLength() - sizeof id, &id, sizeof id);
+        GNGameContext::SetCurrent(nullptr);
+        early = CPtr<GNAction>(dynamic_cast<GNAction*>(CopyMessage(*sent, GNMessageRoles::Actions()).Get()));
+        stranger = CPtr<GNAction>(dynamic_cast<GNAction*>(ReadMessageFromBuffer(bytes, GNMessageRoles::Actions()).Get()));
+        ASSERT_NE(stranger.Get(), nullptr);
+        ASSERT_EQ(static_cast<GNPlayerAction&>(*early).GetPlayer(), nullptr);
+    }
+    GNClientActionManager& manager = *slave.GetActionManager();
+    manager.Handle(early.Get());
+    manager.Handle(stranger.Get());
+    CPtr<NetMessage> step(new GNStepNextMinuteMessage());
+    manager.Handle(step.Get());
+    // The game opens and plays its first minute.
+    GNGameContext::SetCurrent(&context);
+    std::uint32_t minute = 0;
+    ASSERT_TRUE(PlayMinute(slave, minute));
+    ASSERT_EQ(slave.GetPendingCount(), 2u);
+    CPtr<GNAction> taken = slave.TakeNextAction();
+    EXPECT_EQ(static_cast<GNPlayerAction&>(*taken).GetPlayer(), players[0]);
+    taken = slave.TakeNextAction();
+    EXPECT_EQ(static_cast<GNPlayerAction&>(*taken).GetPlayer(), nullptr);
 }
 } // namespace
 
