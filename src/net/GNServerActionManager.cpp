@@ -16,6 +16,8 @@
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 
+#include <algorithm>
+
 bool GNServerActionManager::IsPlayerOfUser(const CPodPersistent* player, const GNServerUser& user,
                                            std::string& reason)
 {
@@ -39,14 +41,23 @@ void GNServerActionManager::OnAction(GNAction& action)
     const GNServerUser* user = GNServer::GetUser(connection);
     if (user == nullptr || user->GetState() != GNUser::kLoggedIn)
         return;
+    CheckWaiting();
+    if (HoldWhileNoGame(action))
+        return;
+    CheckAction(action, connection, *user);
+}
+
+void GNServerActionManager::CheckAction(GNAction& action, NetServerConnection* connection, const GNServerUser& user)
+{
     std::string reason;
-    const auto* playerAction = dynamic_cast<const GNPlayerAction*>(&action);
+    auto* playerAction = dynamic_cast<GNPlayerAction*>(&action);
     if (playerAction == nullptr) {
         m_server.RefusePeer(connection, "it sent an action of no player");
         return;
     }
-    if (!IsPlayerOfUser(playerAction->GetPlayer(), *user, reason) ||
-        !m_server.CheckAction(action, *user, reason)) {
+    // Read before this machine's game was open, it names its player by ID.
+    playerAction->ResolvePlayerAgain();
+    if (!IsPlayerOfUser(playerAction->GetPlayer(), user, reason) || !m_server.CheckAction(action, user, reason)) {
         m_server.RefusePeer(connection, "its " + std::string(action.GetClass().GetName()) + " was refused: " + reason);
         return;
     }
@@ -61,10 +72,64 @@ void GNServerActionManager::OnAction(GNAction& action)
     }
 }
 
+void GNServerActionManager::CheckPassword(NetMessage& message, NetServerConnection* connection,
+                                          const GNServerUser& user)
+{
+    const auto& password = static_cast<GNNewPasswordMessage&>(message);
+    // The network runs beside the simulation thread: the player is found
+    // the way any thread may find one, never by a look-up in the
+    // scenario's database, which the simulation may be using.
+    GNGameContext* context = GNGameContext::GetCurrent();
+    CPodPersistent* player = context != nullptr ? context->ResolvePlayer(password.GetPlayerId()) : nullptr;
+    std::string reason;
+    if (!IsPlayerOfUser(player, user, reason)) {
+        m_server.RefusePeer(connection, "its password was refused: " + reason);
+        return;
+    }
+    // Every machine saves it with the game, the sender's too.
+    m_server.SendToAll(&message);
+}
+
+bool GNServerActionManager::HoldWhileNoGame(NetMessage& message)
+{
+    if (m_waiting.empty() && GNGameContext::GetCurrent() != nullptr)
+        return false;
+    auto* connection = static_cast<NetServerConnection*>(message.GetConnection());
+    const GNServerUser* user = GNServer::GetUser(connection);
+    if (m_waiting.size() >= kMaxWaiting) {
+        m_server.RefusePeer(connection, "it sent more than " + std::to_string(kMaxWaiting) +
+                                            " actions before the host's game was open");
+        return true;
+    }
+    m_waiting.push_back({CPtr<NetMessage>(&message), connection, user->GetId()});
+    return true;
+}
+
+void GNServerActionManager::CheckWaiting()
+{
+    while (!m_waiting.empty() && GNGameContext::GetCurrent() != nullptr) {
+        const Waiting waiting = m_waiting.front();
+        m_waiting.pop_front();
+        // Its sender may have gone while it waited: then it goes too.
+        const auto& connections = m_server.GetConnections();
+        if (std::find(connections.begin(), connections.end(), waiting.connection) == connections.end())
+            continue;
+        const GNServerUser* user = GNServer::GetUser(waiting.connection);
+        if (user == nullptr || user->GetState() != GNUser::kLoggedIn || user->GetId() != waiting.userId)
+            continue;
+        if (auto* action = dynamic_cast<GNAction*>(waiting.message.Get()))
+            CheckAction(*action, waiting.connection, *user);
+        else
+            CheckPassword(*waiting.message, waiting.connection, *user);
+    }
+}
+
 bool GNServerActionManager::OnMessage(NetMessage* message)
 {
     if (message == nullptr)
         return false;
+    // Any message may be the first since this machine's game opened.
+    CheckWaiting();
     auto* connection = static_cast<NetServerConnection*>(message->GetConnection());
     const GNServerUser* user = GNServer::GetUser(connection);
     switch (GetClassID(*message)) {
@@ -84,24 +149,12 @@ bool GNServerActionManager::OnMessage(NetMessage* message)
         }
         return true;
     }
-    case GNNewPasswordMessage::kClassID: {
-        const auto& password = *static_cast<GNNewPasswordMessage*>(message);
+    case GNNewPasswordMessage::kClassID:
         if (user == nullptr || user->GetState() != GNUser::kLoggedIn)
             return true;
-        // The network runs beside the simulation thread: the player is found
-        // the way any thread may find one, never by a look-up in the
-        // scenario's database, which the simulation may be using.
-        GNGameContext* context = GNGameContext::GetCurrent();
-        CPodPersistent* player = context != nullptr ? context->ResolvePlayer(password.GetPlayerId()) : nullptr;
-        std::string reason;
-        if (!IsPlayerOfUser(player, *user, reason)) {
-            m_server.RefusePeer(connection, "its password was refused: " + reason);
-            return true;
-        }
-        // Every machine saves it with the game, the sender's too.
-        m_server.SendToAll(message);
+        if (!HoldWhileNoGame(*message))
+            CheckPassword(*message, connection, *user);
         return true;
-    }
     default:
         return false;
     }

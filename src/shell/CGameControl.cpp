@@ -19,9 +19,13 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QThread>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -181,6 +185,7 @@ void CGameControl::OpenGameWindow(Win32GameDocument& document, bool replay)
         title = "Replay: " + title;
     auto* window = new FGGameWindow(document, title);
     CloseChildWindows();
+    m_gameLoopLevel = QThread::currentThread()->loopLevel();
     m_gameWindow = window;
     window->Attach(this);
     if (replay)
@@ -247,8 +252,36 @@ void CGameControl::CloseChildWindows()
     }
     if (m_gameWindow) {
         m_gameWindow->hide();
-        QMetaObject::invokeMethod(m_gameWindow.data(), "close", Qt::QueuedConnection);
+        CloseGameWindowWhenNoDialogIsUp();
     }
+}
+
+void CGameControl::CloseGameWindowWhenNoDialogIsUp()
+{
+    // The game may end while a modal dialog's loop runs, a network game
+    // halting while the player is asked about saving, say. The call that
+    // opened the dialog goes on with the window, the game and the session
+    // once the dialog returns: they must stay until it has. The dialogs are
+    // put down, and the window closes once their loops have returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_gameWindow)
+                return;
+            bool putDown = false;
+            for (int bound = 0; bound < 16; ++bound) {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr)
+                    break;
+                dialog->reject();
+                putDown = true;
+            }
+            if (putDown || QThread::currentThread()->loopLevel() > m_gameLoopLevel)
+                QTimer::singleShot(kCloseRetryMilliseconds, this, [this] { CloseGameWindowWhenNoDialogIsUp(); });
+            else
+                m_gameWindow->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void CGameControl::RequestClose(std::int32_t action)

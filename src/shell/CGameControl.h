@@ -111,6 +111,9 @@ private:
     // After a game that could not start: the start screen again.
     void ReturnToStartScreen();
     void CloseChildWindows();
+    // The game window closes, and its game ends, from the event loop it was
+    // opened in once no modal dialog is up: those up are put down first.
+    void CloseGameWindowWhenNoDialogIsUp();
     void RequestClose(std::int32_t action);
     void RunPendingAction();
     void OnChildClosed(void* window);
@@ -121,6 +124,9 @@ private:
     std::int32_t m_currentWidth = 0;
     QPointer<StartupWindow> m_startScreen;
     QPointer<FGGameWindow> m_gameWindow;
+    // The level of the event loop the game window was opened in.
+    int m_gameLoopLevel = 0;
+    static constexpr int kCloseRetryMilliseconds = 10;
     std::int32_t m_pendingAction = kNothing;
     std::filesystem::path m_savedGamePath;
     std::unique_ptr<GameSinglePlayerSession> m_session;

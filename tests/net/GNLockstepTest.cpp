@@ -19,6 +19,7 @@
 #include "net/GNNewPasswordMessage.h"
 #include "net/GNOfferSurrenderAction.h"
 #include "net/GNPasswordHash.h"
+#include "net/GNServerActionManager.h"
 #include "net/GNStartingNextMinuteMessage.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -388,6 +389,54 @@ TEST_F(GNLockstepTest, ANewPasswordReachesBothMachinesButNotForAnotherPlayer)
     ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
     EXPECT_EQ(log.LinesWith("its password was refused").size(), 1u);
     EXPECT_EQ(anna.passwords.size(), 1u);
+}
+
+// The joiner's game may open before the host's. What the joiner sends
+// meanwhile names players the host cannot look up yet: it waits, and is
+// checked in the order it came once the host's game is open.
+TEST_F(GNLockstepTest, WhatTheJoinerSendsBeforeTheHostsGameOpensIsCheckedInOrderOnceItIs)
+{
+    ASSERT_TRUE(Start());
+    GNGameContext::SetCurrent(nullptr);
+    const std::string hash = GNPasswordHash::Make("Arnhem44", 1000);
+    CPtr<GNAction> own(Surrender(players[1]));
+    ben.Send(own.Get());
+    ben.Send(new GNNewPasswordMessage(players[1]->GetObjectID(), hash));
+    CPtr<GNAction> forged(Surrender(players[0]));
+    ben.Send(forged.Get());
+    pump.PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(ben.IsConnected());
+    EXPECT_EQ(anna.manager->GetQueuedCount(), 4u);
+    EXPECT_TRUE(anna.passwords.empty());
+    // The host's game opens; its first report is the next message the host takes.
+    GNGameContext::SetCurrent(&context);
+    Report(host.client, 1);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("acts for a player other than its own").size(), 1u);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !anna.passwords.empty(); }));
+    EXPECT_EQ(anna.passwords, (std::vector<std::pair<std::int32_t, std::string>>{{players[1]->GetObjectID(), hash}}));
+    std::vector<CPtr<GNAction>> taken;
+    for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(anna.manager->TakeActionsUntilStep(taken));
+    EXPECT_FALSE(anna.manager->TakeActionsUntilStep(taken));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(static_cast<GNPlayerAction&>(*taken[0]).GetPlayer(), players[1]);
+}
+
+// Waiting is bounded: a joiner that floods the host before its game is
+// open is refused.
+TEST_F(GNLockstepTest, AJoinerSendingMoreThanMayWaitForTheHostsGameIsRefused)
+{
+    ASSERT_TRUE(Start());
+    GNGameContext::SetCurrent(nullptr);
+    for (std::size_t i = 0; i <= GNServerActionManager::kMaxWaiting; ++i) {
+        CPtr<GNAction> own(Surrender(players[1]));
+        ben.Send(own.Get());
+    }
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(log.LinesWith("actions before the host's game was open").size(), 1u);
+    GNGameContext::SetCurrent(&context);
+    EXPECT_EQ(anna.manager->GetQueuedCount(), 4u);
 }
 
 TEST_F(GNLockstepTest, AMinuteReportOutOfTurnClosesItsSender)

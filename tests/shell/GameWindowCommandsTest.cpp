@@ -841,6 +841,71 @@ TEST_F(GameWindowCommandsTest, ASaveCancelledFromTheQuestionKeepsTheGame)
     EXPECT_TRUE(m_window->HasUnsavedPlay());
 }
 
+struct HaltCase
+{
+    const char* name;
+    // What the player opens: the Leave Game button, the game menu, or the
+    // window's close (which asks whether to quit).
+    enum Opens { kLeaveButton, kMenu, kClose } opens;
+    // On the game menu, the button pressed before the game halts (0: none).
+    std::int32_t menuButton;
+    // Which of the modal dialogs that come up is up when the game halts.
+    std::size_t haltAtModal;
+};
+
+class HaltWhileAskedTest : public GameWindowCommandsTest, public ::testing::WithParamInterface<HaltCase>
+{
+};
+
+// A network game halts (synchronisation lost) while the player has a modal
+// dialog of the game up: the dialog goes, and so do the window and the game,
+// once the calls that opened the dialogs have returned, never under them.
+TEST_P(HaltWhileAskedTest, TheGameEndsOnceTheDialogsAreDown)
+{
+    const HaltCase& c = GetParam();
+    StartNewGame();
+    m_document->NotifyPlanChanged();
+    ASSERT_TRUE(m_window->HasUnsavedPlay());
+    QPointer<FGGameWindow> window(m_window);
+    std::size_t modals = 0;
+    bool halted = false;
+    ModalWatch watch([&](QWidget* modal) {
+        ++modals;
+        if (modals == c.haltAtModal) {
+            halted = true;
+            m_document->ReportGameHalted("Synchronisation with your opponent has been lost, and the game cannot continue.");
+            return;
+        }
+        if (c.menuButton != 0 && Button(modal, c.menuButton) != nullptr)
+            Button(modal, c.menuButton)->click();
+    });
+    switch (c.opens) {
+    case HaltCase::kLeaveButton:
+        m_window->GetLeaveButton()->click();
+        break;
+    case HaltCase::kMenu:
+        QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+        break;
+    case HaltCase::kClose:
+        m_window->OnCommand(FGGameWindow::kCloseCommand);
+        break;
+    }
+    EXPECT_TRUE(halted);
+    ASSERT_TRUE(CommandsWaitFor([&] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(CommandsWaitFor([&] { return window.isNull(); }));
+    m_window = nullptr;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_control->GetGameDocument(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, HaltWhileAskedTest,
+    ::testing::Values(HaltCase{"leave_question", HaltCase::kLeaveButton, 0, 1},
+                      HaltCase{"game_menu", HaltCase::kMenu, 0, 1},
+                      HaltCase{"menu_leave_question", HaltCase::kMenu, 1567, 2},
+                      HaltCase{"quit_question", HaltCase::kClose, 0, 1}),
+    [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.name); });
+
 // ----- The game's options -----
 
 TEST_F(GameWindowCommandsTest, TheMenusOptionsTurnAutoSaveOnAndOffAndTheProfileKeepsIt)
