@@ -10,7 +10,9 @@
 #include "app/GameTask.h"
 #include "events/ScenReportComposers.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPAlert.h"
 #include "foundation/FPAnimation.h"
+#include "foundation/FPWarning.h"
 #include "foundation/Random.h"
 #include "platform/FPSettingsStore.h"
 #include "pod/CPodByteArchive.h"
@@ -666,6 +668,10 @@ void GameDocument::OnConnectionLost(const std::string& text)
     m_connectionLost = true;
     if (m_speedManager)
         m_speedManager->SetPlayerSpeed(m_localSpeedPlayer, 0);
+    // The player is told why the game stopped before the window shows it
+    // stopped.
+    if (!text.empty())
+        FPWarning warning(text.c_str());
     std::string copy = text;
     Notify(kConnectionLostCode, &copy);
 }
@@ -698,6 +704,8 @@ void GameDocument::OnSynchronisationLost(const std::string& text)
     if (m_closing)
         return;
     OnConnectionLost({});
+    // Told before the game is left.
+    FPAlert alert(text.c_str());
     std::string copy = text;
     Notify(kSynchronisationLostCode, &copy);
 }

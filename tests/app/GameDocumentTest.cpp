@@ -19,6 +19,7 @@
 #include "forcegroups/ScenForceGroupValues.h"
 #include "map/MapVersions.h"
 #include "foundation/CurrentDirectoryChanger.h"
+#include "foundation/FPAlertImp.h"
 #include "foundation/FPAnimation.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFactory.h"
@@ -450,6 +451,81 @@ TEST_F(GameDocumentTest, AHaltReportedByTheHostIsShownOnceAndLoggedWithWhereTheG
         << text;
     EXPECT_EQ(text.find("Connection lost."), std::string::npos) << text;
 }
+
+// What the player was told and what the observers heard, in order.
+class LossTranscript final : public FPObserver
+{
+public:
+    class Box final : public FPAlertImp
+    {
+    public:
+        Box(LossTranscript& transcript, const char* kind) : m_transcript(transcript), m_kind(kind) {}
+        void Show(const char* text) override { m_transcript.lines.push_back(m_kind + std::string(": ") + text); }
+
+    private:
+        LossTranscript& m_transcript;
+        const char* m_kind;
+    };
+    void Update(std::int32_t code, void* data) override
+    {
+        if (code == GameDocument::kSynchronisationLostCode || code == GameDocument::kConnectionLostCode)
+            lines.push_back(std::to_string(code) + ": " + *static_cast<const std::string*>(data));
+    }
+    std::vector<std::string> lines;
+};
+
+struct LossCase
+{
+    const char* name;
+    enum How { kConnection, kSynchronisation } how;
+    const char* text;
+    bool closing;
+    std::vector<std::string> expected;
+};
+
+class GameDocumentLossTest : public GameDocumentTest, public ::testing::WithParamInterface<LossCase>
+{
+};
+
+// The player is told why the game stopped, in a box, before the window
+// hears of it; a game being closed tells nothing.
+TEST_P(GameDocumentLossTest, ThePlayerIsToldBeforeTheWindowHears)
+{
+    const LossCase& c = GetParam();
+    LossTranscript transcript;
+    LossTranscript::Box alert(transcript, "alert");
+    LossTranscript::Box warning(transcript, "warning");
+    SetAlertImp(FPAlertKind::Alert, &alert);
+    SetAlertImp(FPAlertKind::Warning, &warning);
+    auto document = Open(scenarioPath);
+    document->Attach(&transcript);
+    document->StartSinglePlayerGame(false);
+    if (c.closing)
+        document->SetClosing();
+    if (c.how == LossCase::kConnection)
+        document->OnConnectionLost(c.text);
+    else
+        document->ReportGameHalted(c.text);
+    document->EndGame();
+    document->Detach(&transcript);
+    SetAlertImp(FPAlertKind::Alert, nullptr);
+    SetAlertImp(FPAlertKind::Warning, nullptr);
+    EXPECT_EQ(transcript.lines, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, GameDocumentLossTest,
+    ::testing::Values(
+        LossCase{"host_gone", LossCase::kConnection, "Connection with the host has been lost.", false,
+                 {"warning: Connection with the host has been lost.", "9011: Connection with the host has been lost."}},
+        LossCase{"no_text", LossCase::kConnection, "", false, {"9011: "}},
+        LossCase{"parted", LossCase::kSynchronisation,
+                 "Synchronisation with your opponent has been lost, and the game cannot continue.", false,
+                 {"9011: ", "alert: Synchronisation with your opponent has been lost, and the game cannot continue.",
+                  "9010: Synchronisation with your opponent has been lost, and the game cannot continue."}},
+        LossCase{"closing", LossCase::kSynchronisation, "Synchronisation lost.", true, {}},
+        LossCase{"closing_connection", LossCase::kConnection, "Connection lost.", true, {}}),
+    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameDocumentTest, ATwoPlayerGameRunsAtTheLowerOfTheRequestedSpeeds)
 {

@@ -38,6 +38,8 @@
 #include "mapview/ToolViewReports.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "mapview/InteractionFilter.h"
+#include "frontend/Win32Alert.h"
+#include "net/GNServer.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "platform/FPSettingsStore.h"
@@ -896,6 +898,9 @@ TEST_P(HaltWhileAskedTest, TheGameEndsOnceTheDialogsAreDown)
     m_window = nullptr;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(m_control->GetGameDocument(), nullptr);
+    // The player was told why, once.
+    EXPECT_EQ(m_alert.texts,
+              std::vector<std::string>{"Synchronisation with your opponent has been lost, and the game cannot continue."});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -905,6 +910,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HaltCase{"menu_leave_question", HaltCase::kMenu, 1567, 2},
                       HaltCase{"quit_question", HaltCase::kClose, 0, 1}),
     [](const ::testing::TestParamInfo<HaltCase>& info) { return std::string(info.param.name); });
+
+// What the player meets when the two machines part: the program's own error
+// box with the reason over the game, and once it is closed the start screen.
+TEST_F(GameWindowCommandsTest, AHaltedGameTellsThePlayerWhyAndThenLeaves)
+{
+    StartNewGame();
+    Win32Alert box;
+    SetAlertImp(FPAlertKind::Alert, &box);
+    std::string shown;
+    WhenModal([&shown](QWidget* modal) {
+        if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            shown = message->text().toStdString();
+            message->grab().toImage().save(QStringLiteral(TARVEX_BUILD_FOLDER "/game-halted-alert.png"), "PNG");
+            message->button(QMessageBox::Ok)->click();
+        }
+    });
+    m_document->ReportGameHalted(GNServer::kSyncLostText);
+    SetAlertImp(FPAlertKind::Alert, &m_alert);
+    EXPECT_EQ(shown, GNServer::kSyncLostText);
+    ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    m_window = nullptr;
+}
 
 // ----- The game's options -----
 
