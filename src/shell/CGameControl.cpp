@@ -252,11 +252,11 @@ void CGameControl::CloseChildWindows()
     }
     if (m_gameWindow) {
         m_gameWindow->hide();
-        CloseGameWindowWhenNoDialogIsUp();
+        CloseGameWindowWhenNoDialogIsUp(m_gameWindow, m_gameLoopLevel);
     }
 }
 
-void CGameControl::CloseGameWindowWhenNoDialogIsUp()
+void CGameControl::CloseGameWindowWhenNoDialogIsUp(QPointer<FGGameWindow> window, int openedAt)
 {
     // The game may end while a modal dialog's loop runs, a network game
     // halting while the player is asked about saving, say. The call that
@@ -265,8 +265,8 @@ void CGameControl::CloseGameWindowWhenNoDialogIsUp()
     // put down, and the window closes once their loops have returned.
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (!m_gameWindow)
+        [this, window, openedAt] {
+            if (!window)
                 return;
             bool putDown = false;
             for (int bound = 0; bound < 16; ++bound) {
@@ -276,10 +276,11 @@ void CGameControl::CloseGameWindowWhenNoDialogIsUp()
                 dialog->reject();
                 putDown = true;
             }
-            if (putDown || QThread::currentThread()->loopLevel() > m_gameLoopLevel)
-                QTimer::singleShot(kCloseRetryMilliseconds, this, [this] { CloseGameWindowWhenNoDialogIsUp(); });
+            if (putDown || QThread::currentThread()->loopLevel() > openedAt)
+                QTimer::singleShot(kCloseRetryMilliseconds, this,
+                                   [this, window, openedAt] { CloseGameWindowWhenNoDialogIsUp(window, openedAt); });
             else
-                m_gameWindow->close();
+                window->close();
         },
         Qt::QueuedConnection);
 }

@@ -112,8 +112,9 @@ private:
     void ReturnToStartScreen();
     void CloseChildWindows();
     // The game window closes, and its game ends, from the event loop it was
-    // opened in once no modal dialog is up: those up are put down first.
-    void CloseGameWindowWhenNoDialogIsUp();
+    // opened in (of the level given) once no modal dialog is up: those up
+    // are put down first.
+    void CloseGameWindowWhenNoDialogIsUp(QPointer<FGGameWindow> window, int openedAt);
     void RequestClose(std::int32_t action);
     void RunPendingAction();
     void OnChildClosed(void* window);
