@@ -200,6 +200,15 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
     // discs fell. Nothing the searches read besides the grid changes while
     // the options are built.
     const MapAStarStepMemoShare sharedStepCosts;
+    // The route last searched since the grid was last stamped, and what it
+    // was searched as. A later candidate asking for the same route over the
+    // same grid would search the same ground again to the same end (a
+    // search whose goal lies deep in threat may settle most of the map
+    // first): it takes the route found, or the failure, as it stands.
+    bool searchedSinceStamp = false;
+    std::int32_t searchedRouteType = 0;
+    bool searchedFound = false;
+    FPRouteOutput searchedRoute;
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         AttackOption& option = options[i];
@@ -217,7 +226,20 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
         option.SetOrdersDuration(orders);
         option.SetReorgDuration(reorg);
 
-        if (!PlanOptionRoute(*group, objective, option, frontageShare, &grid)) {
+        // Only the route type and whether the candidate is the first tell
+        // two candidates' requests apart.
+        bool found = false;
+        if (searchedSinceStamp && i > 1 && option.GetRouteType() == searchedRouteType) {
+            option.GetRoute() = searchedRoute;
+            found = searchedFound;
+        } else {
+            found = PlanOptionRoute(*group, objective, option, frontageShare, &grid);
+            searchedSinceStamp = i > 0;
+            searchedRouteType = option.GetRouteType();
+            searchedFound = found;
+            searchedRoute = option.GetRoute();
+        }
+        if (!found) {
             OptionReject(option, AbandonReason::kNoValidRoute);
             continue;
         }
@@ -252,6 +274,7 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
             const auto& points = option.GetAssaultRoute().GetPoints();
             stamped.assign(points.begin(), points.end());
             grid.AddRoute(stamped, kOptionStampRadius, kOptionStampPeak);
+            searchedSinceStamp = false;
         }
         // The approach would have to begin before the attack may start.
         const std::int64_t approachStart = static_cast<std::int64_t>(option.GetFormingUpTime().GetMinutes()) -

@@ -15,9 +15,11 @@
 #include "plandoctrine/AttackOptionLess.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodByteArchive.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -353,6 +355,63 @@ TEST_F(HeadlessAttackOptionsTest, TooLittleTimeRefusesEveryCandidateAndKeepsTheO
     for (const AttackOption& candidate : options) {
         if (candidate.GetRejectReason() == AbandonReason::kLackOfTime) {
             EXPECT_LE(option.GetTimeShortfall(), candidate.GetTimeShortfall());
+        }
+    }
+}
+
+// A candidate refused before its assault was stamped leaves the grid as it
+// found it, so the next one of the same route type asks for the same route
+// over the same grid and takes the one found rather than searching again.
+// What it takes must be what its own search gives, route or failure, down to
+// every figure the route stores.
+TEST_F(HeadlessAttackOptionsTest, ACandidateAskingForTheRouteJustSearchedHoldsWhatItsOwnSearchFinds)
+{
+    const auto stored = [](const FPRouteOutput& route) {
+        FPRouteOutput copy = route;
+        CPodByteArchive archive(ScenVersions::kScenVersionCurrent, nullptr);
+        copy.Serialize(archive);
+        return archive.GetBytes();
+    };
+    struct Case
+    {
+        const char* name;
+        Point objective;
+        std::int32_t reason;
+    };
+    // Too little time refuses every candidate after its route is found; an
+    // objective off the map has no route to be found.
+    for (const Case& c : {Case{"reachable", kVillage, AbandonReason::kLackOfTime},
+                          Case{"unreachable", Point(10600, 3900), AbandonReason::kNoValidRoute}}) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = AttackPlan(c.objective);
+        SeedRandom(3);
+        std::vector<AttackOption> options(PlanAttack::kOptionCount);
+        ASSERT_EQ(PlanAttack::GetInstance()->BuildAttackOptions(*plan, options, 800, Now() + FPDuration::FromMinutes(1),
+                                                                Now() + FPDuration::FromMinutes(39),
+                                                                PlanAttack::kAssaultFrontageShare),
+                  c.reason);
+        ASSERT_GE(options.size(), 3u);
+        ASSERT_EQ(options[1].GetRouteType(), options[2].GetRouteType());
+        for (std::size_t i = 1; i < options.size(); ++i) {
+            ASSERT_TRUE(options[i].IsRejected()) << i;
+            EXPECT_EQ(options[i].GetRejectReason(), c.reason) << i;
+        }
+        EXPECT_EQ(options[2].GetRoute().HasRoute(), c.reason == AbandonReason::kLackOfTime);
+
+        // Each later candidate searched alone over a grid stamped afresh with
+        // the side's planned attacks, as nothing was stamped on it since.
+        for (std::size_t i = 1; i < options.size(); ++i) {
+            std::vector<Point> points;
+            const RouteAvoidanceGrid& grid = PlanAttack::PrepareAttackGrid(company->GetSide(), 2000, points);
+            AttackOption alone;
+            alone.SetIndex(static_cast<std::int32_t>(i));
+            alone.SetRouteType(options[i].GetRouteType());
+            EXPECT_EQ(PlanAttack::PlanOptionRoute(*mission->GetForceGroup(), c.objective, alone,
+                                                  PlanAttack::kAssaultFrontageShare, &grid),
+                      c.reason == AbandonReason::kLackOfTime)
+                << i;
+            EXPECT_EQ(alone.GetRoute().GetPoints(), options[i].GetRoute().GetPoints()) << i;
+            EXPECT_EQ(stored(alone.GetRoute()), stored(options[i].GetRoute())) << i;
         }
     }
 }
