@@ -416,6 +416,59 @@ TEST_F(HeadlessAttackOptionsTest, ACandidateAskingForTheRouteJustSearchedHoldsWh
     }
 }
 
+// Under a held share a later call hands its candidates the routes an
+// earlier call's candidates searched, as a rescheduled assault plans its
+// candidates again. Each must still be what its own search finds: the same
+// when nothing changed, searched anew when the side plans another attack in
+// between (the avoidance grid is stamped with it).
+TEST_F(HeadlessAttackOptionsTest, UnderAHeldShareALaterCallsCandidatesHoldWhatTheirOwnSearchesFind)
+{
+    ScenMissionPlan* plan = AttackPlan(kVillage);
+    ScenSide* side = company->GetSide();
+    ASSERT_NE(side, nullptr);
+    const auto build = [&](std::int32_t deadlineMinutes) {
+        SeedRandom(3);
+        std::vector<AttackOption> options(PlanAttack::kOptionCount);
+        PlanAttack::GetInstance()->BuildAttackOptions(
+            *plan, options, PlanAttack::GetAssaultStandoff(*company, kVillage, *mission->GetForceGroupValues(false)),
+            Now() + FPDuration::FromMinutes(1), Now() + FPDuration::FromMinutes(deadlineMinutes),
+            PlanAttack::kAssaultFrontageShare);
+        std::ostringstream out;
+        for (const AttackOption& o : options) {
+            FPRouteOutput route = o.GetRoute();
+            CPodByteArchive archive(ScenVersions::kScenVersionCurrent, nullptr);
+            route.Serialize(archive);
+            out << o.GetRejectReason() << " " << o.GetFormingUpPoint().x << "," << o.GetFormingUpPoint().y << " "
+                << o.GetAssaultRoute().GetPointCount() << " [";
+            for (const std::uint8_t byte : archive.GetBytes())
+                out << static_cast<int>(byte) << " ";
+            out << "]\n";
+        }
+        return out.str();
+    };
+    // An attack the side plans at the bridge, which the first candidate
+    // crosses by.
+    auto* atTheBridge = Add<ScenTask>();
+    atTheBridge->SetLocation(kBridge);
+
+    // Each call alone, as the share would have it.
+    const std::string ample = build(600);
+    const std::string tight = build(39);
+    side->AddOffensiveTask(atTheBridge);
+    const std::string bridgeAvoided = build(600);
+    side->RemoveOffensiveTask(atTheBridge);
+    ASSERT_NE(ample, bridgeAvoided) << "the attack at the bridge must move a candidate for this to tell anything";
+
+    const PlanAttack::CandidateRouteShare share;
+    EXPECT_EQ(build(600), ample);
+    EXPECT_EQ(build(600), ample) << "again from the kept routes";
+    EXPECT_EQ(build(39), tight);
+    side->AddOffensiveTask(atTheBridge);
+    EXPECT_EQ(build(600), bridgeAvoided);
+    side->RemoveOffensiveTask(atTheBridge);
+    EXPECT_EQ(build(600), ample);
+}
+
 TEST_F(HeadlessAttackOptionsTest, TheAxesOfAnAttackCarryItsTasksButNotItsReserve)
 {
     ScenMissionPlan* plan = AttackPlan(kVillage);
