@@ -232,6 +232,25 @@ public:
     // attack, else 6.
     std::int32_t BuildAttackOptions(ScenMissionPlan& plan, std::vector<AttackOption>& options, std::int32_t standoff,
                                     FPDateTime start, FPDateTime deadline, CPodFloat frontageShare);
+    // A candidate asks for the route another candidate of the same call
+    // asked for when it goes from the same head to the same objective as the
+    // same kind of candidate over the same avoidance grid; it takes that
+    // route, or that failure, instead of searching the same ground again.
+    // While one of these is held on a thread, the routes are kept from call
+    // to call as well, so a rescheduled assault does not search its
+    // candidates' routes anew: only for callers that know the side's picture
+    // of the enemy, its control grid, the terrain and the forces stay as they
+    // are while it is held (the group's figures and the side's planned
+    // attacks, which planning may change, are compared). Holds nest; the last
+    // one let go forgets the routes.
+    class CandidateRouteShare
+    {
+    public:
+        CandidateRouteShare();
+        ~CandidateRouteShare();
+        CandidateRouteShare(const CandidateRouteShare&) = delete;
+        CandidateRouteShare& operator=(const CandidateRouteShare&) = delete;
+    };
     // 0 when any option is viable; else the weightiest reason among the
     // rejected ones: lack of time, then no route, then another attack in
     // the way, then a forming-up point across a river.

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -122,7 +123,90 @@ void OptionEvaluateLeg(const FPRouteOutput& route, FPRouteOutput& leg, std::int3
     PrepareRouteSearch(request, mission.GetForceGroup(), leg.GetPoints().front(), leg.GetPoints().back(), settings);
     leg.Evaluate(request, nullptr);
 }
+
+// Everything a candidate's route search reads that planning may change
+// while routes are kept: the head and how it stands, the group's figures,
+// the objective and the share of the frontage, the kind of candidate and
+// the avoidance grid as the discs stamped on it since it was cleared (each
+// disc list in order; a grid holds the largest value any disc gives a cell,
+// so equal lists make equal grids).
+struct CandidateRouteKey
+{
+    const ScenRealForce* head = nullptr;
+    Point headLocation;
+    std::int32_t moveType = 0;
+    std::int32_t routStatus = 0;
+    std::int32_t postureClass = 0;
+    ScenForceGroupValues values;
+    Point objective;
+    CPodFloat frontageShare;
+    FPDateTime now;
+    std::int32_t gridWidth = 0;
+    std::int32_t gridHeight = 0;
+    std::int32_t gridCellSize = 0;
+    std::vector<std::vector<Point>> stamps;
+    std::int32_t routeType = 0;
+    bool first = false;
+
+    bool operator==(const CandidateRouteKey&) const = default;
+};
+
+// The routes candidates searched, newest last; the oldest go first once
+// there are more than a rescheduled attack's rounds need.
+class CandidateRouteMemo
+{
+public:
+    struct Entry
+    {
+        CandidateRouteKey key;
+        bool found = false;
+        FPRouteOutput route;
+    };
+    static constexpr std::size_t kMostEntries = 32;
+
+    const Entry* Find(const CandidateRouteKey& key) const
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.key == key)
+                return &entry;
+        return nullptr;
+    }
+    void Keep(const CandidateRouteKey& key, bool found, const FPRouteOutput& route)
+    {
+        if (m_entries.size() >= kMostEntries)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back(Entry{key, found, route});
+    }
+    void Clear() { m_entries.clear(); }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+struct CandidateRouteShareState
+{
+    int holds = 0;
+    CandidateRouteMemo memo;
+};
+
+CandidateRouteShareState& CandidateRouteShared()
+{
+    thread_local CandidateRouteShareState state;
+    return state;
+}
 } // namespace
+
+PlanAttack::CandidateRouteShare::CandidateRouteShare()
+{
+    ++CandidateRouteShared().holds;
+}
+
+PlanAttack::CandidateRouteShare::~CandidateRouteShare()
+{
+    CandidateRouteShareState& state = CandidateRouteShared();
+    if (--state.holds == 0)
+        state.memo.Clear();
+}
 
 RouteAvoidanceGrid& PlanAttack::PrepareAttackGrid(ScenSide* side, std::int32_t radius, std::vector<Point>& points)
 {
@@ -200,6 +284,26 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
     // discs fell. Nothing the searches read besides the grid changes while
     // the options are built.
     const MapAStarStepMemoShare sharedStepCosts;
+    // A candidate asking for a route asked for before would search the same
+    // ground again to the same end (one whose goal lies deep in threat
+    // settles most of the map first): it takes the route found, or the
+    // failure, as it stands.
+    CandidateRouteMemo ownMemo;
+    CandidateRouteMemo& memo = CandidateRouteShared().holds > 0 ? CandidateRouteShared().memo : ownMemo;
+    CandidateRouteKey key;
+    key.head = head;
+    key.headLocation = headLocation;
+    key.moveType = head->GetMoveType();
+    key.routStatus = head->GetRoutStatus();
+    key.postureClass = head->GetPostureClass();
+    key.values = *values;
+    key.objective = objective;
+    key.frontageShare = frontageShare;
+    key.now = now;
+    key.gridWidth = grid.GetWidth();
+    key.gridHeight = grid.GetHeight();
+    key.gridCellSize = grid.GetCellSize();
+    key.stamps.push_back(stamped);
 
     for (std::size_t i = 0; i < options.size(); ++i) {
         AttackOption& option = options[i];
@@ -217,7 +321,19 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
         option.SetOrdersDuration(orders);
         option.SetReorgDuration(reorg);
 
-        if (!PlanOptionRoute(*group, objective, option, frontageShare, &grid)) {
+        // Of the candidate itself, only its route type and whether it is the
+        // first tell its request from another's.
+        key.routeType = option.GetRouteType();
+        key.first = i == 0;
+        bool found = false;
+        if (const CandidateRouteMemo::Entry* kept = memo.Find(key)) {
+            option.GetRoute() = kept->route;
+            found = kept->found;
+        } else {
+            found = PlanOptionRoute(*group, objective, option, frontageShare, &grid);
+            memo.Keep(key, found, option.GetRoute());
+        }
+        if (!found) {
             OptionReject(option, AbandonReason::kNoValidRoute);
             continue;
         }
@@ -252,6 +368,7 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
             const auto& points = option.GetAssaultRoute().GetPoints();
             stamped.assign(points.begin(), points.end());
             grid.AddRoute(stamped, kOptionStampRadius, kOptionStampPeak);
+            key.stamps.push_back(stamped);
         }
         // The approach would have to begin before the attack may start.
         const std::int64_t approachStart = static_cast<std::int64_t>(option.GetFormingUpTime().GetMinutes()) -

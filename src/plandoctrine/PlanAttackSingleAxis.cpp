@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -200,6 +201,10 @@ std::int32_t PlanAttack::PlanSingleAxisAttack(ScenMissionPlan& plan, TaskList& t
 
     CPtr<ScenTask> assault;
     bool dropFinalReorg = false;
+    // The rescheduling below moves only times and plans the assault again:
+    // the candidates' routes of the first round serve the later rounds.
+    std::optional<CandidateRouteShare> sharedRoutes;
+    sharedRoutes.emplace();
     std::int32_t result = PlanAssaultTask(plan, assault, *latestTask, option, attackFromPosition, dropFinalReorg);
     if (result != AbandonReason::kNotAbandoned && result != AbandonReason::kLackOfTime)
         return result;
@@ -222,6 +227,7 @@ std::int32_t PlanAttack::PlanSingleAxisAttack(ScenMissionPlan& plan, TaskList& t
             return result;
         }
     }
+    sharedRoutes.reset();
     if (assault.Get() == nullptr)
         return AbandonReason::kNoValidRoute;
     taskList.push_back(assault);

@@ -15,9 +15,11 @@
 #include "plandoctrine/AttackOptionLess.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodByteArchive.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -355,6 +357,116 @@ TEST_F(HeadlessAttackOptionsTest, TooLittleTimeRefusesEveryCandidateAndKeepsTheO
             EXPECT_LE(option.GetTimeShortfall(), candidate.GetTimeShortfall());
         }
     }
+}
+
+// A candidate refused before its assault was stamped leaves the grid as it
+// found it, so the next one of the same route type asks for the same route
+// over the same grid and takes the one found rather than searching again.
+// What it takes must be what its own search gives, route or failure, down to
+// every figure the route stores.
+TEST_F(HeadlessAttackOptionsTest, ACandidateAskingForTheRouteJustSearchedHoldsWhatItsOwnSearchFinds)
+{
+    const auto stored = [](const FPRouteOutput& route) {
+        FPRouteOutput copy = route;
+        CPodByteArchive archive(ScenVersions::kScenVersionCurrent, nullptr);
+        copy.Serialize(archive);
+        return archive.GetBytes();
+    };
+    struct Case
+    {
+        const char* name;
+        Point objective;
+        std::int32_t reason;
+    };
+    // Too little time refuses every candidate after its route is found; an
+    // objective off the map has no route to be found.
+    for (const Case& c : {Case{"reachable", kVillage, AbandonReason::kLackOfTime},
+                          Case{"unreachable", Point(10600, 3900), AbandonReason::kNoValidRoute}}) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = AttackPlan(c.objective);
+        SeedRandom(3);
+        std::vector<AttackOption> options(PlanAttack::kOptionCount);
+        ASSERT_EQ(PlanAttack::GetInstance()->BuildAttackOptions(*plan, options, 800, Now() + FPDuration::FromMinutes(1),
+                                                                Now() + FPDuration::FromMinutes(39),
+                                                                PlanAttack::kAssaultFrontageShare),
+                  c.reason);
+        ASSERT_GE(options.size(), 3u);
+        ASSERT_EQ(options[1].GetRouteType(), options[2].GetRouteType());
+        for (std::size_t i = 1; i < options.size(); ++i) {
+            ASSERT_TRUE(options[i].IsRejected()) << i;
+            EXPECT_EQ(options[i].GetRejectReason(), c.reason) << i;
+        }
+        EXPECT_EQ(options[2].GetRoute().HasRoute(), c.reason == AbandonReason::kLackOfTime);
+
+        // Each later candidate searched alone over a grid stamped afresh with
+        // the side's planned attacks, as nothing was stamped on it since.
+        for (std::size_t i = 1; i < options.size(); ++i) {
+            std::vector<Point> points;
+            const RouteAvoidanceGrid& grid = PlanAttack::PrepareAttackGrid(company->GetSide(), 2000, points);
+            AttackOption alone;
+            alone.SetIndex(static_cast<std::int32_t>(i));
+            alone.SetRouteType(options[i].GetRouteType());
+            EXPECT_EQ(PlanAttack::PlanOptionRoute(*mission->GetForceGroup(), c.objective, alone,
+                                                  PlanAttack::kAssaultFrontageShare, &grid),
+                      c.reason == AbandonReason::kLackOfTime)
+                << i;
+            EXPECT_EQ(alone.GetRoute().GetPoints(), options[i].GetRoute().GetPoints()) << i;
+            EXPECT_EQ(stored(alone.GetRoute()), stored(options[i].GetRoute())) << i;
+        }
+    }
+}
+
+// Under a held share a later call hands its candidates the routes an
+// earlier call's candidates searched, as a rescheduled assault plans its
+// candidates again. Each must still be what its own search finds: the same
+// when nothing changed, searched anew when the side plans another attack in
+// between (the avoidance grid is stamped with it).
+TEST_F(HeadlessAttackOptionsTest, UnderAHeldShareALaterCallsCandidatesHoldWhatTheirOwnSearchesFind)
+{
+    ScenMissionPlan* plan = AttackPlan(kVillage);
+    ScenSide* side = company->GetSide();
+    ASSERT_NE(side, nullptr);
+    const auto build = [&](std::int32_t deadlineMinutes) {
+        SeedRandom(3);
+        std::vector<AttackOption> options(PlanAttack::kOptionCount);
+        PlanAttack::GetInstance()->BuildAttackOptions(
+            *plan, options, PlanAttack::GetAssaultStandoff(*company, kVillage, *mission->GetForceGroupValues(false)),
+            Now() + FPDuration::FromMinutes(1), Now() + FPDuration::FromMinutes(deadlineMinutes),
+            PlanAttack::kAssaultFrontageShare);
+        std::ostringstream out;
+        for (const AttackOption& o : options) {
+            FPRouteOutput route = o.GetRoute();
+            CPodByteArchive archive(ScenVersions::kScenVersionCurrent, nullptr);
+            route.Serialize(archive);
+            out << o.GetRejectReason() << " " << o.GetFormingUpPoint().x << "," << o.GetFormingUpPoint().y << " "
+                << o.GetAssaultRoute().GetPointCount() << " [";
+            for (const std::uint8_t byte : archive.GetBytes())
+                out << static_cast<int>(byte) << " ";
+            out << "]\n";
+        }
+        return out.str();
+    };
+    // An attack the side plans at the bridge, which the first candidate
+    // crosses by.
+    auto* atTheBridge = Add<ScenTask>();
+    atTheBridge->SetLocation(kBridge);
+
+    // Each call alone, as the share would have it.
+    const std::string ample = build(600);
+    const std::string tight = build(39);
+    side->AddOffensiveTask(atTheBridge);
+    const std::string bridgeAvoided = build(600);
+    side->RemoveOffensiveTask(atTheBridge);
+    ASSERT_NE(ample, bridgeAvoided) << "the attack at the bridge must move a candidate for this to tell anything";
+
+    const PlanAttack::CandidateRouteShare share;
+    EXPECT_EQ(build(600), ample);
+    EXPECT_EQ(build(600), ample) << "again from the kept routes";
+    EXPECT_EQ(build(39), tight);
+    side->AddOffensiveTask(atTheBridge);
+    EXPECT_EQ(build(600), bridgeAvoided);
+    side->RemoveOffensiveTask(atTheBridge);
+    EXPECT_EQ(build(600), ample);
 }
 
 TEST_F(HeadlessAttackOptionsTest, TheAxesOfAnAttackCarryItsTasksButNotItsReserve)
