@@ -172,6 +172,7 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     Node& node = m_nodes[static_cast<std::size_t>(index)];
     node.object = &object;
     node.entry = kNone;
+    node.readerKinds = 0;
     for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
         readers.clear();
     m_feed->SetReaderSlot(object, index);
@@ -180,8 +181,7 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
 
 bool GameStateChecksumCache::HasReaders(std::int32_t node) const noexcept
 {
-    const Readers& readers = m_readers[static_cast<std::size_t>(node)];
-    return std::ranges::any_of(readers, [](const std::vector<std::int32_t>& kind) { return !kind.empty(); });
+    return m_nodes[static_cast<std::size_t>(node)].readerKinds != 0;
 }
 
 void GameStateChecksumCache::ReleaseNodeIfUnused(std::int32_t index)
@@ -320,6 +320,11 @@ void GameStateChecksumCache::Queue(std::int32_t index, std::uint8_t stale)
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
+    // Mostly no term reads the object as the change concerns: the lists
+    // are then not read at all.
+    const std::uint8_t kinds = m_nodes[static_cast<std::size_t>(node)].readerKinds;
+    if ((kinds & KindsConcerned(happened)) == 0)
+        return;
     // Queueing adds no node: the lists stand while they are walked.
     const Readers& watched = m_readers[static_cast<std::size_t>(node)];
     const auto queueAll = [this](const std::vector<std::int32_t>& readers, std::uint8_t stale) {
@@ -545,41 +550,58 @@ void GameStateChecksumCache::SetWatches(std::int32_t index, std::vector<Watch>& 
     // Mostly a term reads what it read before: the readers' lists then stand.
     if (std::ranges::equal(watches, kept, reads))
         return;
-    if (kept.size() > kMatchedWatches || watches.size() > kMatchedWatches) {
-        // A base with many requests and runs: its list is made anew.
-        Unwatch(index);
-        for (Watch& watch : watches)
+    // Mostly one object came, went or changed places (a unit's current
+    // event, a task's event, a request or a run of a base's depot): the
+    // watches still read keep their places in the readers' lists, which for
+    // a plan or a headquarters named by hundreds of units are long. Those
+    // in the same places at either end first: a base's long list mostly
+    // gains or loses an entry in between.
+    const std::size_t shorter = std::min(watches.size(), kept.size());
+    std::size_t head = 0;
+    while (head < shorter && kept[head].Reads(watches[head])) {
+        watches[head].node = kept[head].node;
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && kept[kept.size() - 1 - tail].Reads(watches[watches.size() - 1 - tail])) {
+        watches[watches.size() - 1 - tail].node = kept[kept.size() - 1 - tail].node;
+        ++tail;
+    }
+    const std::span<Watch> keptRest = kept.subspan(head, kept.size() - head - tail);
+    const std::span<Watch> newRest = std::span<Watch>(watches).subspan(head, watches.size() - head - tail);
+    // Every watch that goes is let go first, so that a node freed is one no
+    // watch keeps.
+    if (keptRest.size() > kMatchedWatches || newRest.size() > kMatchedWatches) {
+        // Much changed in between: what lies there is made anew.
+        for (const Watch& watch : keptRest)
+            DropWatch(index, watch);
+        for (Watch& watch : newRest)
             AddWatch(index, watch);
         StoreWatches(entry, watches);
         return;
     }
-    // Mostly one object came, went or changed places (a unit's current
-    // event, a task's event): the watches still read keep their places in
-    // the readers' lists, which for a plan or a headquarters named by
-    // hundreds of units are long. Every watch that goes is let go first, so
-    // that a node freed is one no watch keeps.
+    // In between, those in their places first, then the rest wherever they are.
     std::uint32_t keptMatched = 0;
     std::uint32_t newMatched = 0;
-    // Those in their places first, then the rest wherever they are.
-    for (std::size_t i = 0; i < std::min(watches.size(), kept.size()); ++i)
-        if (kept[i].Reads(watches[i])) {
+    for (std::size_t i = 0; i < std::min(newRest.size(), keptRest.size()); ++i)
+        if (keptRest[i].Reads(newRest[i])) {
             keptMatched |= 1U << i;
             newMatched |= 1U << i;
-            watches[i].node = kept[i].node;
+            newRest[i].node = keptRest[i].node;
         }
-    for (std::size_t i = 0; i < watches.size(); ++i)
-        for (std::size_t j = 0; j < kept.size() && (newMatched & (1U << i)) == 0; ++j)
-            if ((keptMatched & (1U << j)) == 0 && kept[j].Reads(watches[i])) {
+    for (std::size_t i = 0; i < newRest.size(); ++i)
+        for (std::size_t j = 0; j < keptRest.size() && (newMatched & (1U << i)) == 0; ++j)
+            if ((keptMatched & (1U << j)) == 0 && keptRest[j].Reads(newRest[i])) {
                 keptMatched |= 1U << j;
                 newMatched |= 1U << i;
-                watches[i].node = kept[j].node;
+                newRest[i].node = keptRest[j].node;
             }
-    for (std::size_t j = 0; j < kept.size(); ++j)
+    for (std::size_t j = 0; j < keptRest.size(); ++j)
         if ((keptMatched & (1U << j)) == 0)
-            DropWatch(index, kept[j]);
-    for (std::size_t i = 0; i < watches.size(); ++i)
+            DropWatch(index, keptRest[j]);
+    for (std::size_t i = 0; i < newRest.size(); ++i)
         if ((newMatched & (1U << i)) == 0)
-            AddWatch(index, watches[i]);
+            AddWatch(index, newRest[i]);
     StoreWatches(entry, watches);
 }
 
@@ -589,10 +611,13 @@ void GameStateChecksumCache::StoreWatches(Entry& entry, std::vector<Watch>& watc
     if (watches.size() <= kInlineWatches) {
         std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
         entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
-        entry.spilledWatches.clear();
+        if (entry.spilled)
+            entry.spilledWatches.clear();
+        entry.spilled = false;
     } else {
         entry.spilledWatches.swap(watches);
         entry.inlineWatchCount = 0;
+        entry.spilled = true;
     }
 }
 
@@ -601,6 +626,7 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
     auto& object = const_cast<CPodPersistent&>(*watch.object);
     watch.node = NodeFor(object);
     m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)].push_back(entry);
+    m_nodes[static_cast<std::size_t>(watch.node)].readerKinds |= KindBit(watch.kind);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
     const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
@@ -623,6 +649,8 @@ void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
         *same = readers.back();
         readers.pop_back();
     }
+    if (readers.empty())
+        m_nodes[static_cast<std::size_t>(watch.node)].readerKinds &= static_cast<std::uint8_t>(~KindBit(watch.kind));
     ReleaseNodeIfUnused(watch.node);
 }
 
@@ -633,6 +661,7 @@ void GameStateChecksumCache::Unwatch(std::int32_t index)
         DropWatch(index, watch);
     entry.inlineWatchCount = 0;
     entry.spilledWatches.clear();
+    entry.spilled = false;
 }
 
 void GameStateChecksumCache::RemoveEntry(std::int32_t index)
@@ -666,6 +695,7 @@ void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
                 }
         readers.clear();
     }
+    m_nodes[static_cast<std::size_t>(index)].readerKinds = 0;
     ReleaseNodeIfUnused(index);
 }
 

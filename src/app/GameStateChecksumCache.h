@@ -134,6 +134,10 @@ private:
         kLocation,
     };
     static constexpr std::size_t kWatchKinds = 4;
+    static constexpr std::uint8_t KindBit(WatchKind kind) noexcept
+    {
+        return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
+    }
     // What befell an object that kept terms read.
     enum class Happened : std::uint8_t
     {
@@ -142,6 +146,21 @@ private:
         kBaseFlagFlipped,
         kMoved,
     };
+    // The kinds of reader that what befell an object concerns (KindBit bits).
+    static constexpr std::uint8_t KindsConcerned(Happened happened) noexcept
+    {
+        switch (happened) {
+        case Happened::kChanged:
+            return KindBit(WatchKind::kContent);
+        case Happened::kBaseFlagFlipped:
+            return KindBit(WatchKind::kBaseFlag);
+        case Happened::kMoved:
+            return KindBit(WatchKind::kLocation);
+        case Happened::kLeft:
+            break;
+        }
+        return static_cast<std::uint8_t>((1U << kWatchKinds) - 1U);
+    }
     static constexpr std::int32_t kNone = -1;
     // What a queued term is to work out again beside its own terms (bits,
     // kept beside the queued mark): something its links read changed or
@@ -150,7 +169,8 @@ private:
     static constexpr std::uint8_t kReadsStale = 2;
     static constexpr std::uint8_t kNamedStale = 4;
     static constexpr std::size_t kInlineWatches = 8;
-    // Lists up to this long are changed watch by watch, longer ones made anew.
+    // What changed in a list between the watches that stand at its two ends
+    // is matched watch by watch up to this long, made anew when longer.
     static constexpr std::size_t kMatchedWatches = 32;
     // An object a kept term read, and how; with its node once kept. An
     // object that left leaves its place in the terms that read it empty (no
@@ -173,37 +193,46 @@ private:
         // Null: the node is free.
         const CPodPersistent* object = nullptr;
         std::int32_t entry = kNone;
+        // Which of the node's readers' lists hold any (a bit per WatchKind):
+        // most changed objects have no reader of the kind their change
+        // concerns, which this tells without reading the lists.
+        std::uint8_t readerKinds = 0;
     };
     // The entries whose terms read a node's object, by how they read it (a
     // change of the object walks only those that read its content, though a
     // plan or a headquarters may be named by hundreds of units).
     using Readers = std::array<std::vector<std::int32_t>, kWatchKinds>;
-    struct Entry
+    // Laid out by use, on lines of its own: what the feed's notes and a
+    // unit's term worked out again read lies in the first two, its watches
+    // next, a task's fields and the spilled watches last.
+    struct alignas(64) Entry
     {
         // Null: the entry is free.
         CPodPersistent* object = nullptr;
         std::int32_t node = kNone;
-        bool isTask = false;
         std::int32_t modificationCount = 0;
-        // The own terms are to be worked out again.
-        bool ownStale = true;
         // A unit's own term, or a task's own terms before its check for a force.
         std::uint32_t own = 0;
-        // A task's own terms that count only with a force.
-        std::uint32_t ownWithForce = 0;
-        // What the units that read a task read of it (its type, mission plan
-        // and location), as its terms were last worked out: a change of the
-        // task that leaves these as they were (most of its steps name another
-        // event) leaves those units' terms as they were.
-        bool readKnown = false;
-        std::int32_t readType = 0;
-        const CPodPersistent* readMissionPlan = nullptr;
-        std::int32_t readLocationX = 0;
-        std::int32_t readLocationY = 0;
+        // The term as it stands in the total.
+        std::uint32_t term = 0;
+        // The object's ID, read while it lived.
+        std::int32_t objectID = 0;
+        bool isTask = false;
+        // The own terms are to be worked out again.
+        bool ownStale = true;
+        // Whether the journal has its term.
+        bool journalled = false;
         // A unit: whether it is a base and where it stands, as its own terms
         // were last worked out.
         bool isBase = false;
         bool located = false;
+        // What the term read: up to kInlineWatches (every task's, every unit's
+        // but a base's) lie in the entry itself, where comparing them with
+        // what the term reads now touches no other memory; more spill over.
+        bool spilled = false;
+        std::uint8_t inlineWatchCount = 0;
+        // A kept unit's watches of what its read links read come first, this many.
+        std::uint8_t readWatchCount = 0;
         std::int32_t locationX = 0;
         std::int32_t locationY = 0;
         // A unit's link terms as last worked out, in their two parts (what
@@ -224,23 +253,23 @@ private:
         const CPodPersistent* linkOpPlan = nullptr;
         const CPodPersistent* linkEvent = nullptr;
         const CPodPersistent* linkSuperior = nullptr;
-        // The term as it stands in the total.
-        std::uint32_t term = 0;
-        // The object's ID, read while it lived; whether the journal has its term.
-        std::int32_t objectID = 0;
-        bool journalled = false;
-        // A kept unit's watches of what its read links read come first, this many.
-        std::uint8_t readWatchCount = 0;
-        ChecksumKeptRoutePoints keptPoints;
-        // What the term read: up to kInlineWatches (every task's, every unit's
-        // but a base's) lie in the entry itself, where comparing them with
-        // what the term reads now touches no other memory; more spill over.
         std::array<Watch, kInlineWatches> inlineWatches{};
-        std::uint8_t inlineWatchCount = 0;
+        // A task's own terms that count only with a force.
+        std::uint32_t ownWithForce = 0;
+        // What the units that read a task read of it (its type, mission plan
+        // and location), as its terms were last worked out: a change of the
+        // task that leaves these as they were (most of its steps name another
+        // event) leaves those units' terms as they were.
+        bool readKnown = false;
+        std::int32_t readType = 0;
+        std::int32_t readLocationX = 0;
+        std::int32_t readLocationY = 0;
+        const CPodPersistent* readMissionPlan = nullptr;
+        ChecksumKeptRoutePoints keptPoints;
         std::vector<Watch> spilledWatches;
         std::span<Watch> Watches() noexcept
         {
-            if (!spilledWatches.empty())
+            if (spilled)
                 return spilledWatches;
             return {inlineWatches.data(), inlineWatchCount};
         }
