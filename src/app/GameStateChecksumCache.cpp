@@ -173,6 +173,7 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     node.object = &object;
     node.entry = kNone;
     node.readerKinds = 0;
+    node.baseFlag = kBaseUnknown;
     for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
         readers.clear();
     m_feed->SetReaderSlot(object, index);
@@ -209,6 +210,7 @@ std::int32_t GameStateChecksumCache::AddEntry(CPodPersistent& object, bool isTas
     m_queued[static_cast<std::size_t>(index)] = 0;
     const std::int32_t node = NodeFor(object);
     m_nodes[static_cast<std::size_t>(node)].entry = index;
+    m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
     // A reused place starts as a new entry does, keeping only its room.
     std::vector<Watch> room;
@@ -298,6 +300,7 @@ void GameStateChecksumCache::ApplyChanges()
         } else if (Entry& entry = m_entries[static_cast<std::size_t>(kept)];
                    entry.modificationCount != object->GetModificationCount()) {
             entry.ownStale = true;
+            m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
         }
         if (kept != kNone)
             Queue(kept, 0);
@@ -379,6 +382,7 @@ void GameStateChecksumCache::ComputeOwn(Entry& entry)
     entry.own = ComputeChecksumUnitOwnTerm(unit);
     const bool wasBase = entry.isBase;
     entry.isBase = unit.IsBase();
+    m_nodes[static_cast<std::size_t>(entry.node)].baseFlag = entry.isBase ? 1 : 0;
     // The depots that count this unit among their bases count again.
     if (entry.isBase != wasBase)
         QueueWatchers(entry.node, Happened::kBaseFlagFlipped);
@@ -438,9 +442,29 @@ void GameStateChecksumCache::Recompute(std::int32_t index, std::uint8_t stale)
     entry.term = term;
 }
 
+namespace
+{
+// Whether the reference still names the object kept from it, told from its
+// entry alone: the object is not read. Null kept: whether it is null.
+template <class T>
+bool StillNames(const CPodIDPtr<T>& reference, const CPodPersistent* kept) noexcept
+{
+    return reference == static_cast<const T*>(kept);
+}
+} // namespace
+
 void GameStateChecksumCache::RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale)
 {
     const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+    // Mostly a unit's step leaves what it names as it was: that is told from
+    // its references, without reading the objects they name. An object that
+    // left made the unit stale, and one in its place is never taken for it.
+    if (entry.linksKept && !entry.isBase && (stale & (kReadsStale | kNamedStale)) == 0 &&
+        unit.GetReactionStatus() == entry.linkReaction && StillNames(unit.GetTaskReference(), entry.linkTask) &&
+        StillNames(unit.GetOpPlanReference(), entry.linkOpPlan) &&
+        StillNames(unit.GetCurrentEventReference(), entry.linkEvent) &&
+        StillNames(unit.GetSuperiorReference(), entry.linkSuperior))
+        return;
     const CPodPersistent* task = unit.GetTask();
     const ChecksumUnitNamedLinks named{unit.GetOpPlan(), unit.GetCurrentEvent(), unit.GetSuperior()};
     const std::int32_t reaction = unit.GetReactionStatus();
@@ -673,6 +697,7 @@ void GameStateChecksumCache::RemoveEntry(std::int32_t index)
     Unwatch(index);
     const std::int32_t node = entry.node;
     m_nodes[static_cast<std::size_t>(node)].entry = kNone;
+    m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
     entry.object = nullptr;
     entry.node = kNone;
     entry.term = 0;
@@ -707,6 +732,9 @@ void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
 bool GameStateChecksumCache::IsBase(const ScenRealForce& unit) const
 {
     const std::int32_t node = FindNode(unit);
+    // Kept beside the node while the unit's own terms stand.
+    if (node != kNone && m_nodes[static_cast<std::size_t>(node)].baseFlag != kBaseUnknown)
+        return m_nodes[static_cast<std::size_t>(node)].baseFlag != 0;
     const std::int32_t index = node != kNone ? m_nodes[static_cast<std::size_t>(node)].entry : kNone;
     // A unit the walk has not met asks its establishment.
     if (index == kNone)

@@ -162,6 +162,7 @@ private:
         return static_cast<std::uint8_t>((1U << kWatchKinds) - 1U);
     }
     static constexpr std::int32_t kNone = -1;
+    static constexpr std::int8_t kBaseUnknown = -1;
     // What a queued term is to work out again beside its own terms (bits,
     // kept beside the queued mark): something its links read changed or
     // left, or an object it names alone left.
@@ -197,6 +198,9 @@ private:
         // most changed objects have no reader of the kind their change
         // concerns, which this tells without reading the lists.
         std::uint8_t readerKinds = 0;
+        // A kept unit's base flag while its own terms stand (kBaseUnknown
+        // otherwise): a depot's term asks it of every drawing unit.
+        std::int8_t baseFlag = kBaseUnknown;
     };
     // The entries whose terms read a node's object, by how they read it (a
     // change of the object walks only those that read its content, though a
