@@ -172,10 +172,11 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     Node& node = m_nodes[static_cast<std::size_t>(index)];
     node.object = &object;
     node.entry = kNone;
-    node.readerKinds = 0;
     node.baseFlag = kBaseUnknown;
-    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
-        readers.clear();
+    // A free node has no readers: its lists in m_readers are empty.
+    node.readerKinds = 0;
+    node.inlineReaderCount = 0;
+    node.readersSpilled = false;
     m_feed->SetReaderSlot(object, index);
     return index;
 }
@@ -323,35 +324,30 @@ void GameStateChecksumCache::Queue(std::int32_t index, std::uint8_t stale)
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
-    // Mostly no term reads the object as the change concerns: the lists
-    // are then not read at all.
-    const std::uint8_t kinds = m_nodes[static_cast<std::size_t>(node)].readerKinds;
-    if ((kinds & KindsConcerned(happened)) == 0)
+    // Mostly no term reads the object as the change concerns: no reader is
+    // read at all.
+    const Node& watched = m_nodes[static_cast<std::size_t>(node)];
+    const std::uint8_t concerned = KindsConcerned(happened);
+    if ((watched.readerKinds & concerned) == 0)
         return;
-    // Queueing adds no node: the lists stand while they are walked.
-    const Readers& watched = m_readers[static_cast<std::size_t>(node)];
-    const auto queueAll = [this](const std::vector<std::int32_t>& readers, std::uint8_t stale) {
-        for (const std::int32_t entry : readers)
-            Queue(entry, stale);
-    };
-    switch (happened) {
-    case Happened::kChanged:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)], kReadsStale);
-        break;
-    case Happened::kBaseFlagFlipped:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)], kReadsStale);
-        break;
-    case Happened::kMoved:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)], kReadsStale);
-        break;
-    case Happened::kLeft:
-        // An object named alone that left takes only the naming terms'
-        // count again (another object may take its address); one read
-        // takes what read it.
-        for (std::size_t kind = 0; kind < kWatchKinds; ++kind)
-            queueAll(watched[kind], kind == static_cast<std::size_t>(WatchKind::kIdentity) ? kNamedStale : kReadsStale);
-        break;
+    // An object named alone that left takes only the naming terms' count
+    // again (another object may take its address); one read takes what
+    // read it. Every other happening concerns kinds that read the object.
+    const auto staleOf = [](WatchKind kind) { return kind == WatchKind::kIdentity ? kNamedStale : kReadsStale; };
+    // Queueing adds no node: the readers stand while they are walked.
+    if (!watched.readersSpilled) {
+        for (std::size_t i = 0; i < watched.inlineReaderCount; ++i) {
+            const std::uint32_t reader = watched.inlineReaders[i];
+            if ((concerned & KindBit(ReaderKind(reader))) != 0)
+                Queue(ReaderEntry(reader), staleOf(ReaderKind(reader)));
+        }
+        return;
     }
+    const Readers& lists = m_readers[static_cast<std::size_t>(node)];
+    for (std::size_t kind = 0; kind < kWatchKinds; ++kind)
+        if ((concerned & KindBit(static_cast<WatchKind>(kind))) != 0)
+            for (const std::int32_t entry : lists[kind])
+                Queue(entry, staleOf(static_cast<WatchKind>(kind)));
 }
 
 void GameStateChecksumCache::WorkOutQueued()
@@ -649,8 +645,7 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
 {
     auto& object = const_cast<CPodPersistent&>(*watch.object);
     watch.node = NodeFor(object);
-    m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)].push_back(entry);
-    m_nodes[static_cast<std::size_t>(watch.node)].readerKinds |= KindBit(watch.kind);
+    AddReader(watch.node, entry, watch.kind);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
     const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
@@ -665,17 +660,63 @@ void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
     // A place whose object left is empty: its node went with it.
     if (watch.node == kNone)
         return;
-    std::vector<std::int32_t>& readers =
-        m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)];
+    DropReader(watch.node, entry, watch.kind);
+    ReleaseNodeIfUnused(watch.node);
+}
+
+void GameStateChecksumCache::AddReader(std::int32_t index, std::int32_t entry, WatchKind kind)
+{
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    node.readerKinds |= KindBit(kind);
+    if (!node.readersSpilled) {
+        if (node.inlineReaderCount < kInlineReaders) {
+            node.inlineReaders[node.inlineReaderCount++] = PackReader(entry, kind);
+            return;
+        }
+        // One more than the node holds: all of them move to the lists.
+        Readers& lists = m_readers[static_cast<std::size_t>(index)];
+        for (std::size_t i = 0; i < node.inlineReaderCount; ++i)
+            lists[static_cast<std::size_t>(ReaderKind(node.inlineReaders[i]))].push_back(
+                ReaderEntry(node.inlineReaders[i]));
+        node.inlineReaderCount = 0;
+        node.readersSpilled = true;
+    }
+    m_readers[static_cast<std::size_t>(index)][static_cast<std::size_t>(kind)].push_back(entry);
+}
+
+void GameStateChecksumCache::DropReader(std::int32_t index, std::int32_t entry, WatchKind kind)
+{
+    // The order of a node's readers counts for nothing.
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    if (!node.readersSpilled) {
+        const std::uint32_t packed = PackReader(entry, kind);
+        bool kindLeft = false;
+        bool dropped = false;
+        for (std::size_t i = 0; i < node.inlineReaderCount;) {
+            if (!dropped && node.inlineReaders[i] == packed) {
+                node.inlineReaders[i] = node.inlineReaders[--node.inlineReaderCount];
+                dropped = true;
+                continue;
+            }
+            kindLeft = kindLeft || ReaderKind(node.inlineReaders[i]) == kind;
+            ++i;
+        }
+        if (!kindLeft)
+            node.readerKinds &= static_cast<std::uint8_t>(~KindBit(kind));
+        return;
+    }
+    Readers& lists = m_readers[static_cast<std::size_t>(index)];
+    std::vector<std::int32_t>& readers = lists[static_cast<std::size_t>(kind)];
     const auto same = std::find(readers.begin(), readers.end(), entry);
     if (same != readers.end()) {
-        // The order of a node's readers counts for nothing.
         *same = readers.back();
         readers.pop_back();
     }
     if (readers.empty())
-        m_nodes[static_cast<std::size_t>(watch.node)].readerKinds &= static_cast<std::uint8_t>(~KindBit(watch.kind));
-    ReleaseNodeIfUnused(watch.node);
+        node.readerKinds &= static_cast<std::uint8_t>(~KindBit(kind));
+    // No reader left: the node holds them itself again.
+    if (node.readerKinds == 0)
+        node.readersSpilled = false;
 }
 
 void GameStateChecksumCache::Unwatch(std::int32_t index)
@@ -711,16 +752,27 @@ void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
     // Each term that read the object keeps its place empty until it is
     // worked out again (it is queued): another object that takes over the
     // node, or the address, is then never taken for this one.
-    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
-        for (const std::int32_t reader : readers)
-            for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
-                if (watch.node == index) {
-                    watch.object = nullptr;
-                    watch.node = kNone;
-                }
-        readers.clear();
+    const auto empty = [this, index](std::int32_t reader) {
+        for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
+            if (watch.node == index) {
+                watch.object = nullptr;
+                watch.node = kNone;
+            }
+    };
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    if (node.readersSpilled) {
+        for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
+            for (const std::int32_t reader : readers)
+                empty(reader);
+            readers.clear();
+        }
+    } else {
+        for (std::size_t i = 0; i < node.inlineReaderCount; ++i)
+            empty(ReaderEntry(node.inlineReaders[i]));
     }
-    m_nodes[static_cast<std::size_t>(index)].readerKinds = 0;
+    node.readerKinds = 0;
+    node.inlineReaderCount = 0;
+    node.readersSpilled = false;
     ReleaseNodeIfUnused(index);
 }
 

@@ -186,23 +186,43 @@ private:
     // What the cache keeps of one object: its own kept term (a unit's or a
     // task's) and the kept terms that read it. The object holds its node's
     // index as the feed's reader slot, so that a change of it, or its
-    // leaving, reaches them without a look-up. The node's readers lie in a
-    // table of their own (m_readers, by the same index): finding a changed
-    // object's node and term reads a small record alone.
+    // leaving, reaches them without a look-up. A few readers (an event's:
+    // its unit and its task) lie in the node itself, each with how it reads
+    // the object; more lie in a table of their own (m_readers, by the same
+    // index), all of them: an object that left, or changed, reaches its
+    // readers through the record that found it.
+    static constexpr std::size_t kInlineReaders = 4;
     struct Node
     {
         // Null: the node is free.
         const CPodPersistent* object = nullptr;
         std::int32_t entry = kNone;
-        // Which of the node's readers' lists hold any (a bit per WatchKind):
-        // most changed objects have no reader of the kind their change
-        // concerns, which this tells without reading the lists.
+        // Which kinds of reader the node has (a bit per WatchKind): most
+        // changed objects have no reader of the kind their change concerns,
+        // which this tells without reading the readers.
         std::uint8_t readerKinds = 0;
         // A kept unit's base flag while its own terms stand (kBaseUnknown
         // otherwise): a depot's term asks it of every drawing unit.
         std::int8_t baseFlag = kBaseUnknown;
+        // The readers held here (PackReader), while not spilled to m_readers.
+        std::uint8_t inlineReaderCount = 0;
+        bool readersSpilled = false;
+        std::array<std::uint32_t, kInlineReaders> inlineReaders{};
     };
-    // The entries whose terms read a node's object, by how they read it (a
+    static constexpr std::uint32_t PackReader(std::int32_t entry, WatchKind kind) noexcept
+    {
+        return (static_cast<std::uint32_t>(entry) << 2) | static_cast<std::uint32_t>(kind);
+    }
+    static constexpr std::int32_t ReaderEntry(std::uint32_t packed) noexcept
+    {
+        return static_cast<std::int32_t>(packed >> 2);
+    }
+    static constexpr WatchKind ReaderKind(std::uint32_t packed) noexcept
+    {
+        return static_cast<WatchKind>(packed & 3U);
+    }
+    // The entries whose terms read a node's object, once there are more than
+    // the node holds, by how they read it (a
     // change of the object walks only those that read its content, though a
     // plan or a headquarters may be named by hundreds of units).
     using Readers = std::array<std::vector<std::int32_t>, kWatchKinds>;
@@ -315,6 +335,9 @@ private:
     void StoreWatches(Entry& entry, std::vector<Watch>& watches);
     // The entry reads the object as the watch says / no longer does.
     void AddWatch(std::int32_t entry, Watch& watch);
+    // The node's readers: one that reads it as kind says comes / goes.
+    void AddReader(std::int32_t node, std::int32_t entry, WatchKind kind);
+    void DropReader(std::int32_t node, std::int32_t entry, WatchKind kind);
     void DropWatch(std::int32_t entry, const Watch& watch);
     void Unwatch(std::int32_t entry);
     void RemoveEntry(std::int32_t entry);
