@@ -452,45 +452,79 @@ bool StillNames(const CPodIDPtr<T>& reference, const CPodPersistent* kept) noexc
 void GameStateChecksumCache::RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale)
 {
     const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
-    // Mostly a unit's step leaves what it names as it was: that is told from
-    // its references, without reading the objects they name. An object that
-    // left made the unit stale, and one in its place is never taken for it.
-    if (entry.linksKept && !entry.isBase && (stale & (kReadsStale | kNamedStale)) == 0 &&
-        unit.GetReactionStatus() == entry.linkReaction && StillNames(unit.GetTaskReference(), entry.linkTask) &&
-        StillNames(unit.GetOpPlanReference(), entry.linkOpPlan) &&
-        StillNames(unit.GetCurrentEventReference(), entry.linkEvent) &&
-        StillNames(unit.GetSuperiorReference(), entry.linkSuperior))
+    const std::int32_t reaction = unit.GetReactionStatus();
+    // Mostly a unit's step leaves its task and what it names as they were,
+    // or names another event alone: that is told from its references,
+    // without reading the objects they name. Nothing the read part reads
+    // left (that makes it stale), so its task is the one its reference
+    // names.
+    if (entry.linksKept && !entry.isBase && (stale & kReadsStale) == 0 && reaction == entry.linkReaction &&
+        StillNames(unit.GetTaskReference(), entry.linkTask)) {
+        // A named object that left took its watch with it: one in its place
+        // is never taken for it.
+        const std::span<const Watch> kept = entry.Watches();
+        const auto stands = [&](const auto& reference, const CPodPersistent* object) {
+            if (!StillNames(reference, object))
+                return false;
+            if ((stale & kNamedStale) == 0 || object == nullptr)
+                return true;
+            return std::ranges::any_of(kept.subspan(entry.readWatchCount), [object](const Watch& watch) {
+                return watch.object == object && watch.kind == WatchKind::kIdentity;
+            });
+        };
+        const bool planStands = stands(unit.GetOpPlanReference(), entry.linkOpPlan);
+        const bool eventStands = stands(unit.GetCurrentEventReference(), entry.linkEvent);
+        const bool superiorStands = stands(unit.GetSuperiorReference(), entry.linkSuperior);
+        // The same objects read as before: the watches stand.
+        if (planStands && eventStands && superiorStands)
+            return;
+        ++m_unitLinksRecomputed;
+        const ChecksumUnitNamedLinks named{
+            planStands ? static_cast<const ScenOpPlan*>(entry.linkOpPlan) : unit.GetOpPlan(),
+            eventStands ? static_cast<const ScenEvent*>(entry.linkEvent) : unit.GetCurrentEvent(),
+            superiorStands ? static_cast<const ScenRealForce*>(entry.linkSuperior) : unit.GetSuperior()};
+        // What the read links read stands, and its watches with it.
+        m_scratchWatches.assign(kept.begin(), kept.begin() + entry.readWatchCount);
+        CountNamedLinks(entry, unit, named, !planStands, !eventStands, !superiorStands);
+        CollectUnitNamedWatches(named, m_scratchWatches);
+        SetWatches(index, m_scratchWatches);
         return;
+    }
+    ++m_unitLinksRecomputed;
+    ++m_unitReadLinksRecomputed;
     const CPodPersistent* task = unit.GetTask();
     const ChecksumUnitNamedLinks named{unit.GetOpPlan(), unit.GetCurrentEvent(), unit.GetSuperior()};
-    const std::int32_t reaction = unit.GetReactionStatus();
-    const bool readsStand = entry.linksKept && (stale & kReadsStale) == 0 && !entry.isBase &&
-                            task == entry.linkTask && reaction == entry.linkReaction;
-    const bool namesStand = readsStand && (stale & kNamedStale) == 0 && named.opPlan == entry.linkOpPlan &&
-                            named.currentEvent == entry.linkEvent && named.superior == entry.linkSuperior;
-    // The same objects read as before: the watches stand.
-    if (namesStand)
-        return;
-    ++m_unitLinksRecomputed;
     m_scratchWatches.clear();
-    if (readsStand) {
-        // What the read links read stands, and its watches with it.
-        const std::span<const Watch> kept = entry.Watches();
-        m_scratchWatches.assign(kept.begin(), kept.begin() + entry.readWatchCount);
-    } else {
-        ++m_unitReadLinksRecomputed;
-        entry.readLinks = ComputeChecksumUnitReadLinkTerm(unit, entry.isBase, this);
-        CollectUnitReadWatches(entry, m_scratchWatches);
-    }
-    entry.namedLinks = ComputeChecksumUnitNamedLinkTerm(unit, named);
+    entry.readLinks = ComputeChecksumUnitReadLinkTerm(unit, entry.isBase, this);
+    CollectUnitReadWatches(entry, m_scratchWatches);
+    CountNamedLinks(entry, unit, named, true, true, true);
     entry.linksKept = !entry.isBase;
     entry.linkTask = task;
-    entry.linkOpPlan = named.opPlan;
-    entry.linkEvent = named.currentEvent;
-    entry.linkSuperior = named.superior;
     entry.linkReaction = reaction;
     CollectUnitNamedWatches(named, m_scratchWatches);
     SetWatches(index, m_scratchWatches);
+}
+
+void GameStateChecksumCache::CountNamedLinks(Entry& entry, const ScenRealForce& unit,
+                                             const ChecksumUnitNamedLinks& named, bool plan, bool event,
+                                             bool superior)
+{
+    // What the unit names adds a part per name, independent of the others:
+    // each is the term with that name alone, less the term with none.
+    const std::uint32_t none = ComputeChecksumUnitNamedLinkTerm(unit, ChecksumUnitNamedLinks{});
+    const auto part = [&unit, none](ChecksumUnitNamedLinks alone) {
+        return ComputeChecksumUnitNamedLinkTerm(unit, alone) - none;
+    };
+    if (plan)
+        entry.namedPlanPart = part({named.opPlan, nullptr, nullptr});
+    if (event)
+        entry.namedEventPart = part({nullptr, named.currentEvent, nullptr});
+    if (superior)
+        entry.namedSuperiorPart = part({nullptr, nullptr, named.superior});
+    entry.namedLinks = none + entry.namedPlanPart + entry.namedEventPart + entry.namedSuperiorPart;
+    entry.linkOpPlan = named.opPlan;
+    entry.linkEvent = named.currentEvent;
+    entry.linkSuperior = named.superior;
 }
 
 void GameStateChecksumCache::CollectUnitReadWatches(Entry& entry, std::vector<Watch>& watches) const

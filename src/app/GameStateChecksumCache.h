@@ -277,6 +277,11 @@ private:
         const CPodPersistent* linkOpPlan = nullptr;
         const CPodPersistent* linkEvent = nullptr;
         const CPodPersistent* linkSuperior = nullptr;
+        // The named part's share of each name (its plan, current event and
+        // superior): one that names another object counts its own again.
+        std::uint32_t namedPlanPart = 0;
+        std::uint32_t namedEventPart = 0;
+        std::uint32_t namedSuperiorPart = 0;
         std::array<Watch, kInlineWatches> inlineWatches{};
         // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
@@ -324,6 +329,10 @@ private:
     // stale as it was queued.
     void Recompute(std::int32_t index, std::uint8_t stale);
     void RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale);
+    // The unit's named link terms from its parts, those flagged worked out
+    // again from the objects named; the names become the kept ones.
+    static void CountNamedLinks(Entry& entry, const ScenRealForce& unit, const ChecksumUnitNamedLinks& named,
+                                bool plan, bool event, bool superior);
     void ComputeOwn(Entry& entry);
     // A unit's watches: what its read links read (readWatchCount of them)
     // and then what it names.
