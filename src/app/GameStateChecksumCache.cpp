@@ -441,11 +441,14 @@ void GameStateChecksumCache::Recompute(std::int32_t index, std::uint8_t stale)
 namespace
 {
 // Whether the reference still names the object kept from it, told from its
-// entry alone: the object is not read. Null kept: whether it is null.
+// entry alone: the object is not read, nor taken for a T (it may be gone).
+// Null kept: whether the reference is null.
 template <class T>
 bool StillNames(const CPodIDPtr<T>& reference, const CPodPersistent* kept) noexcept
 {
-    return reference == static_cast<const T*>(kept);
+    if (reference.IsNull())
+        return kept == nullptr;
+    return kept != nullptr && reference.GetHandle().GetObject() == kept;
 }
 } // namespace
 
