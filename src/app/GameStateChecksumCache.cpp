@@ -172,16 +172,18 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     Node& node = m_nodes[static_cast<std::size_t>(index)];
     node.object = &object;
     node.entry = kNone;
-    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
-        readers.clear();
+    node.baseFlag = kBaseUnknown;
+    // A free node has no readers: its lists in m_readers are empty.
+    node.readerKinds = 0;
+    node.inlineReaderCount = 0;
+    node.readersSpilled = false;
     m_feed->SetReaderSlot(object, index);
     return index;
 }
 
 bool GameStateChecksumCache::HasReaders(std::int32_t node) const noexcept
 {
-    const Readers& readers = m_readers[static_cast<std::size_t>(node)];
-    return std::ranges::any_of(readers, [](const std::vector<std::int32_t>& kind) { return !kind.empty(); });
+    return m_nodes[static_cast<std::size_t>(node)].readerKinds != 0;
 }
 
 void GameStateChecksumCache::ReleaseNodeIfUnused(std::int32_t index)
@@ -209,6 +211,7 @@ std::int32_t GameStateChecksumCache::AddEntry(CPodPersistent& object, bool isTas
     m_queued[static_cast<std::size_t>(index)] = 0;
     const std::int32_t node = NodeFor(object);
     m_nodes[static_cast<std::size_t>(node)].entry = index;
+    m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
     // A reused place starts as a new entry does, keeping only its room.
     std::vector<Watch> room;
@@ -298,6 +301,7 @@ void GameStateChecksumCache::ApplyChanges()
         } else if (Entry& entry = m_entries[static_cast<std::size_t>(kept)];
                    entry.modificationCount != object->GetModificationCount()) {
             entry.ownStale = true;
+            m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
         }
         if (kept != kNone)
             Queue(kept, 0);
@@ -320,30 +324,30 @@ void GameStateChecksumCache::Queue(std::int32_t index, std::uint8_t stale)
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
-    // Queueing adds no node: the lists stand while they are walked.
-    const Readers& watched = m_readers[static_cast<std::size_t>(node)];
-    const auto queueAll = [this](const std::vector<std::int32_t>& readers, std::uint8_t stale) {
-        for (const std::int32_t entry : readers)
-            Queue(entry, stale);
-    };
-    switch (happened) {
-    case Happened::kChanged:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)], kReadsStale);
-        break;
-    case Happened::kBaseFlagFlipped:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)], kReadsStale);
-        break;
-    case Happened::kMoved:
-        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)], kReadsStale);
-        break;
-    case Happened::kLeft:
-        // An object named alone that left takes only the naming terms'
-        // count again (another object may take its address); one read
-        // takes what read it.
-        for (std::size_t kind = 0; kind < kWatchKinds; ++kind)
-            queueAll(watched[kind], kind == static_cast<std::size_t>(WatchKind::kIdentity) ? kNamedStale : kReadsStale);
-        break;
+    // Mostly no term reads the object as the change concerns: no reader is
+    // read at all.
+    const Node& watched = m_nodes[static_cast<std::size_t>(node)];
+    const std::uint8_t concerned = KindsConcerned(happened);
+    if ((watched.readerKinds & concerned) == 0)
+        return;
+    // An object named alone that left takes only the naming terms' count
+    // again (another object may take its address); one read takes what
+    // read it. Every other happening concerns kinds that read the object.
+    const auto staleOf = [](WatchKind kind) { return kind == WatchKind::kIdentity ? kNamedStale : kReadsStale; };
+    // Queueing adds no node: the readers stand while they are walked.
+    if (!watched.readersSpilled) {
+        for (std::size_t i = 0; i < watched.inlineReaderCount; ++i) {
+            const std::uint32_t reader = watched.inlineReaders[i];
+            if ((concerned & KindBit(ReaderKind(reader))) != 0)
+                Queue(ReaderEntry(reader), staleOf(ReaderKind(reader)));
+        }
+        return;
     }
+    const Readers& lists = m_readers[static_cast<std::size_t>(node)];
+    for (std::size_t kind = 0; kind < kWatchKinds; ++kind)
+        if ((concerned & KindBit(static_cast<WatchKind>(kind))) != 0)
+            for (const std::int32_t entry : lists[kind])
+                Queue(entry, staleOf(static_cast<WatchKind>(kind)));
 }
 
 void GameStateChecksumCache::WorkOutQueued()
@@ -374,6 +378,7 @@ void GameStateChecksumCache::ComputeOwn(Entry& entry)
     entry.own = ComputeChecksumUnitOwnTerm(unit);
     const bool wasBase = entry.isBase;
     entry.isBase = unit.IsBase();
+    m_nodes[static_cast<std::size_t>(entry.node)].baseFlag = entry.isBase ? 1 : 0;
     // The depots that count this unit among their bases count again.
     if (entry.isBase != wasBase)
         QueueWatchers(entry.node, Happened::kBaseFlagFlipped);
@@ -433,39 +438,96 @@ void GameStateChecksumCache::Recompute(std::int32_t index, std::uint8_t stale)
     entry.term = term;
 }
 
+namespace
+{
+// Whether the reference still names the object kept from it, told from its
+// entry alone: the object is not read, nor taken for a T (it may be gone).
+// Null kept: whether the reference is null.
+template <class T>
+bool StillNames(const CPodIDPtr<T>& reference, const CPodPersistent* kept) noexcept
+{
+    if (reference.IsNull())
+        return kept == nullptr;
+    return kept != nullptr && reference.GetHandle().GetObject() == kept;
+}
+} // namespace
+
 void GameStateChecksumCache::RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale)
 {
     const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+    const std::int32_t reaction = unit.GetReactionStatus();
+    // Mostly a unit's step leaves its task and what it names as they were,
+    // or names another event alone: that is told from its references,
+    // without reading the objects they name. Nothing the read part reads
+    // left (that makes it stale), so its task is the one its reference
+    // names.
+    if (entry.linksKept && !entry.isBase && (stale & kReadsStale) == 0 && reaction == entry.linkReaction &&
+        StillNames(unit.GetTaskReference(), entry.linkTask)) {
+        // A named object that left took its watch with it: one in its place
+        // is never taken for it.
+        const std::span<const Watch> kept = entry.Watches();
+        const auto stands = [&](const auto& reference, const CPodPersistent* object) {
+            if (!StillNames(reference, object))
+                return false;
+            if ((stale & kNamedStale) == 0 || object == nullptr)
+                return true;
+            return std::ranges::any_of(kept.subspan(entry.readWatchCount), [object](const Watch& watch) {
+                return watch.object == object && watch.kind == WatchKind::kIdentity;
+            });
+        };
+        const bool planStands = stands(unit.GetOpPlanReference(), entry.linkOpPlan);
+        const bool eventStands = stands(unit.GetCurrentEventReference(), entry.linkEvent);
+        const bool superiorStands = stands(unit.GetSuperiorReference(), entry.linkSuperior);
+        // The same objects read as before: the watches stand.
+        if (planStands && eventStands && superiorStands)
+            return;
+        ++m_unitLinksRecomputed;
+        const ChecksumUnitNamedLinks named{
+            planStands ? static_cast<const ScenOpPlan*>(entry.linkOpPlan) : unit.GetOpPlan(),
+            eventStands ? static_cast<const ScenEvent*>(entry.linkEvent) : unit.GetCurrentEvent(),
+            superiorStands ? static_cast<const ScenRealForce*>(entry.linkSuperior) : unit.GetSuperior()};
+        // What the read links read stands, and its watches with it.
+        m_scratchWatches.assign(kept.begin(), kept.begin() + entry.readWatchCount);
+        CountNamedLinks(entry, unit, named, !planStands, !eventStands, !superiorStands);
+        CollectUnitNamedWatches(named, m_scratchWatches);
+        SetWatches(index, m_scratchWatches);
+        return;
+    }
+    ++m_unitLinksRecomputed;
+    ++m_unitReadLinksRecomputed;
     const CPodPersistent* task = unit.GetTask();
     const ChecksumUnitNamedLinks named{unit.GetOpPlan(), unit.GetCurrentEvent(), unit.GetSuperior()};
-    const std::int32_t reaction = unit.GetReactionStatus();
-    const bool readsStand = entry.linksKept && (stale & kReadsStale) == 0 && !entry.isBase &&
-                            task == entry.linkTask && reaction == entry.linkReaction;
-    const bool namesStand = readsStand && (stale & kNamedStale) == 0 && named.opPlan == entry.linkOpPlan &&
-                            named.currentEvent == entry.linkEvent && named.superior == entry.linkSuperior;
-    // The same objects read as before: the watches stand.
-    if (namesStand)
-        return;
-    ++m_unitLinksRecomputed;
     m_scratchWatches.clear();
-    if (readsStand) {
-        // What the read links read stands, and its watches with it.
-        const std::span<const Watch> kept = entry.Watches();
-        m_scratchWatches.assign(kept.begin(), kept.begin() + entry.readWatchCount);
-    } else {
-        ++m_unitReadLinksRecomputed;
-        entry.readLinks = ComputeChecksumUnitReadLinkTerm(unit, entry.isBase, this);
-        CollectUnitReadWatches(entry, m_scratchWatches);
-    }
-    entry.namedLinks = ComputeChecksumUnitNamedLinkTerm(unit, named);
+    entry.readLinks = ComputeChecksumUnitReadLinkTerm(unit, entry.isBase, this);
+    CollectUnitReadWatches(entry, m_scratchWatches);
+    CountNamedLinks(entry, unit, named, true, true, true);
     entry.linksKept = !entry.isBase;
     entry.linkTask = task;
-    entry.linkOpPlan = named.opPlan;
-    entry.linkEvent = named.currentEvent;
-    entry.linkSuperior = named.superior;
     entry.linkReaction = reaction;
     CollectUnitNamedWatches(named, m_scratchWatches);
     SetWatches(index, m_scratchWatches);
+}
+
+void GameStateChecksumCache::CountNamedLinks(Entry& entry, const ScenRealForce& unit,
+                                             const ChecksumUnitNamedLinks& named, bool plan, bool event,
+                                             bool superior)
+{
+    // What the unit names adds a part per name, independent of the others:
+    // each is the term with that name alone, less the term with none.
+    const std::uint32_t none = ComputeChecksumUnitNamedLinkTerm(unit, ChecksumUnitNamedLinks{});
+    const auto part = [&unit, none](ChecksumUnitNamedLinks alone) {
+        return ComputeChecksumUnitNamedLinkTerm(unit, alone) - none;
+    };
+    if (plan)
+        entry.namedPlanPart = part({named.opPlan, nullptr, nullptr});
+    if (event)
+        entry.namedEventPart = part({nullptr, named.currentEvent, nullptr});
+    if (superior)
+        entry.namedSuperiorPart = part({nullptr, nullptr, named.superior});
+    entry.namedLinks = none + entry.namedPlanPart + entry.namedEventPart + entry.namedSuperiorPart;
+    entry.linkOpPlan = named.opPlan;
+    entry.linkEvent = named.currentEvent;
+    entry.linkSuperior = named.superior;
 }
 
 void GameStateChecksumCache::CollectUnitReadWatches(Entry& entry, std::vector<Watch>& watches) const
@@ -545,41 +607,58 @@ void GameStateChecksumCache::SetWatches(std::int32_t index, std::vector<Watch>& 
     // Mostly a term reads what it read before: the readers' lists then stand.
     if (std::ranges::equal(watches, kept, reads))
         return;
-    if (kept.size() > kMatchedWatches || watches.size() > kMatchedWatches) {
-        // A base with many requests and runs: its list is made anew.
-        Unwatch(index);
-        for (Watch& watch : watches)
+    // Mostly one object came, went or changed places (a unit's current
+    // event, a task's event, a request or a run of a base's depot): the
+    // watches still read keep their places in the readers' lists, which for
+    // a plan or a headquarters named by hundreds of units are long. Those
+    // in the same places at either end first: a base's long list mostly
+    // gains or loses an entry in between.
+    const std::size_t shorter = std::min(watches.size(), kept.size());
+    std::size_t head = 0;
+    while (head < shorter && kept[head].Reads(watches[head])) {
+        watches[head].node = kept[head].node;
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < shorter - head && kept[kept.size() - 1 - tail].Reads(watches[watches.size() - 1 - tail])) {
+        watches[watches.size() - 1 - tail].node = kept[kept.size() - 1 - tail].node;
+        ++tail;
+    }
+    const std::span<Watch> keptRest = kept.subspan(head, kept.size() - head - tail);
+    const std::span<Watch> newRest = std::span<Watch>(watches).subspan(head, watches.size() - head - tail);
+    // Every watch that goes is let go first, so that a node freed is one no
+    // watch keeps.
+    if (keptRest.size() > kMatchedWatches || newRest.size() > kMatchedWatches) {
+        // Much changed in between: what lies there is made anew.
+        for (const Watch& watch : keptRest)
+            DropWatch(index, watch);
+        for (Watch& watch : newRest)
             AddWatch(index, watch);
         StoreWatches(entry, watches);
         return;
     }
-    // Mostly one object came, went or changed places (a unit's current
-    // event, a task's event): the watches still read keep their places in
-    // the readers' lists, which for a plan or a headquarters named by
-    // hundreds of units are long. Every watch that goes is let go first, so
-    // that a node freed is one no watch keeps.
+    // In between, those in their places first, then the rest wherever they are.
     std::uint32_t keptMatched = 0;
     std::uint32_t newMatched = 0;
-    // Those in their places first, then the rest wherever they are.
-    for (std::size_t i = 0; i < std::min(watches.size(), kept.size()); ++i)
-        if (kept[i].Reads(watches[i])) {
+    for (std::size_t i = 0; i < std::min(newRest.size(), keptRest.size()); ++i)
+        if (keptRest[i].Reads(newRest[i])) {
             keptMatched |= 1U << i;
             newMatched |= 1U << i;
-            watches[i].node = kept[i].node;
+            newRest[i].node = keptRest[i].node;
         }
-    for (std::size_t i = 0; i < watches.size(); ++i)
-        for (std::size_t j = 0; j < kept.size() && (newMatched & (1U << i)) == 0; ++j)
-            if ((keptMatched & (1U << j)) == 0 && kept[j].Reads(watches[i])) {
+    for (std::size_t i = 0; i < newRest.size(); ++i)
+        for (std::size_t j = 0; j < keptRest.size() && (newMatched & (1U << i)) == 0; ++j)
+            if ((keptMatched & (1U << j)) == 0 && keptRest[j].Reads(newRest[i])) {
                 keptMatched |= 1U << j;
                 newMatched |= 1U << i;
-                watches[i].node = kept[j].node;
+                newRest[i].node = keptRest[j].node;
             }
-    for (std::size_t j = 0; j < kept.size(); ++j)
+    for (std::size_t j = 0; j < keptRest.size(); ++j)
         if ((keptMatched & (1U << j)) == 0)
-            DropWatch(index, kept[j]);
-    for (std::size_t i = 0; i < watches.size(); ++i)
+            DropWatch(index, keptRest[j]);
+    for (std::size_t i = 0; i < newRest.size(); ++i)
         if ((newMatched & (1U << i)) == 0)
-            AddWatch(index, watches[i]);
+            AddWatch(index, newRest[i]);
     StoreWatches(entry, watches);
 }
 
@@ -589,10 +668,13 @@ void GameStateChecksumCache::StoreWatches(Entry& entry, std::vector<Watch>& watc
     if (watches.size() <= kInlineWatches) {
         std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
         entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
-        entry.spilledWatches.clear();
+        if (entry.spilled)
+            entry.spilledWatches.clear();
+        entry.spilled = false;
     } else {
         entry.spilledWatches.swap(watches);
         entry.inlineWatchCount = 0;
+        entry.spilled = true;
     }
 }
 
@@ -600,7 +682,7 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
 {
     auto& object = const_cast<CPodPersistent&>(*watch.object);
     watch.node = NodeFor(object);
-    m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)].push_back(entry);
+    AddReader(watch.node, entry, watch.kind);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
     const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
@@ -615,15 +697,63 @@ void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
     // A place whose object left is empty: its node went with it.
     if (watch.node == kNone)
         return;
-    std::vector<std::int32_t>& readers =
-        m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)];
+    DropReader(watch.node, entry, watch.kind);
+    ReleaseNodeIfUnused(watch.node);
+}
+
+void GameStateChecksumCache::AddReader(std::int32_t index, std::int32_t entry, WatchKind kind)
+{
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    node.readerKinds |= KindBit(kind);
+    if (!node.readersSpilled) {
+        if (node.inlineReaderCount < kInlineReaders) {
+            node.inlineReaders[node.inlineReaderCount++] = PackReader(entry, kind);
+            return;
+        }
+        // One more than the node holds: all of them move to the lists.
+        Readers& lists = m_readers[static_cast<std::size_t>(index)];
+        for (std::size_t i = 0; i < node.inlineReaderCount; ++i)
+            lists[static_cast<std::size_t>(ReaderKind(node.inlineReaders[i]))].push_back(
+                ReaderEntry(node.inlineReaders[i]));
+        node.inlineReaderCount = 0;
+        node.readersSpilled = true;
+    }
+    m_readers[static_cast<std::size_t>(index)][static_cast<std::size_t>(kind)].push_back(entry);
+}
+
+void GameStateChecksumCache::DropReader(std::int32_t index, std::int32_t entry, WatchKind kind)
+{
+    // The order of a node's readers counts for nothing.
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    if (!node.readersSpilled) {
+        const std::uint32_t packed = PackReader(entry, kind);
+        bool kindLeft = false;
+        bool dropped = false;
+        for (std::size_t i = 0; i < node.inlineReaderCount;) {
+            if (!dropped && node.inlineReaders[i] == packed) {
+                node.inlineReaders[i] = node.inlineReaders[--node.inlineReaderCount];
+                dropped = true;
+                continue;
+            }
+            kindLeft = kindLeft || ReaderKind(node.inlineReaders[i]) == kind;
+            ++i;
+        }
+        if (!kindLeft)
+            node.readerKinds &= static_cast<std::uint8_t>(~KindBit(kind));
+        return;
+    }
+    Readers& lists = m_readers[static_cast<std::size_t>(index)];
+    std::vector<std::int32_t>& readers = lists[static_cast<std::size_t>(kind)];
     const auto same = std::find(readers.begin(), readers.end(), entry);
     if (same != readers.end()) {
-        // The order of a node's readers counts for nothing.
         *same = readers.back();
         readers.pop_back();
     }
-    ReleaseNodeIfUnused(watch.node);
+    if (readers.empty())
+        node.readerKinds &= static_cast<std::uint8_t>(~KindBit(kind));
+    // No reader left: the node holds them itself again.
+    if (node.readerKinds == 0)
+        node.readersSpilled = false;
 }
 
 void GameStateChecksumCache::Unwatch(std::int32_t index)
@@ -633,6 +763,7 @@ void GameStateChecksumCache::Unwatch(std::int32_t index)
         DropWatch(index, watch);
     entry.inlineWatchCount = 0;
     entry.spilledWatches.clear();
+    entry.spilled = false;
 }
 
 void GameStateChecksumCache::RemoveEntry(std::int32_t index)
@@ -644,6 +775,7 @@ void GameStateChecksumCache::RemoveEntry(std::int32_t index)
     Unwatch(index);
     const std::int32_t node = entry.node;
     m_nodes[static_cast<std::size_t>(node)].entry = kNone;
+    m_nodes[static_cast<std::size_t>(node)].baseFlag = kBaseUnknown;
     entry.object = nullptr;
     entry.node = kNone;
     entry.term = 0;
@@ -657,15 +789,27 @@ void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
     // Each term that read the object keeps its place empty until it is
     // worked out again (it is queued): another object that takes over the
     // node, or the address, is then never taken for this one.
-    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
-        for (const std::int32_t reader : readers)
-            for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
-                if (watch.node == index) {
-                    watch.object = nullptr;
-                    watch.node = kNone;
-                }
-        readers.clear();
+    const auto empty = [this, index](std::int32_t reader) {
+        for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
+            if (watch.node == index) {
+                watch.object = nullptr;
+                watch.node = kNone;
+            }
+    };
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    if (node.readersSpilled) {
+        for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
+            for (const std::int32_t reader : readers)
+                empty(reader);
+            readers.clear();
+        }
+    } else {
+        for (std::size_t i = 0; i < node.inlineReaderCount; ++i)
+            empty(ReaderEntry(node.inlineReaders[i]));
     }
+    node.readerKinds = 0;
+    node.inlineReaderCount = 0;
+    node.readersSpilled = false;
     ReleaseNodeIfUnused(index);
 }
 
@@ -677,6 +821,9 @@ void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
 bool GameStateChecksumCache::IsBase(const ScenRealForce& unit) const
 {
     const std::int32_t node = FindNode(unit);
+    // Kept beside the node while the unit's own terms stand.
+    if (node != kNone && m_nodes[static_cast<std::size_t>(node)].baseFlag != kBaseUnknown)
+        return m_nodes[static_cast<std::size_t>(node)].baseFlag != 0;
     const std::int32_t index = node != kNone ? m_nodes[static_cast<std::size_t>(node)].entry : kNone;
     // A unit the walk has not met asks its establishment.
     if (index == kNone)

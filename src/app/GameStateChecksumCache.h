@@ -134,6 +134,10 @@ private:
         kLocation,
     };
     static constexpr std::size_t kWatchKinds = 4;
+    static constexpr std::uint8_t KindBit(WatchKind kind) noexcept
+    {
+        return static_cast<std::uint8_t>(1U << static_cast<unsigned>(kind));
+    }
     // What befell an object that kept terms read.
     enum class Happened : std::uint8_t
     {
@@ -142,7 +146,23 @@ private:
         kBaseFlagFlipped,
         kMoved,
     };
+    // The kinds of reader that what befell an object concerns (KindBit bits).
+    static constexpr std::uint8_t KindsConcerned(Happened happened) noexcept
+    {
+        switch (happened) {
+        case Happened::kChanged:
+            return KindBit(WatchKind::kContent);
+        case Happened::kBaseFlagFlipped:
+            return KindBit(WatchKind::kBaseFlag);
+        case Happened::kMoved:
+            return KindBit(WatchKind::kLocation);
+        case Happened::kLeft:
+            break;
+        }
+        return static_cast<std::uint8_t>((1U << kWatchKinds) - 1U);
+    }
     static constexpr std::int32_t kNone = -1;
+    static constexpr std::int8_t kBaseUnknown = -1;
     // What a queued term is to work out again beside its own terms (bits,
     // kept beside the queued mark): something its links read changed or
     // left, or an object it names alone left.
@@ -150,7 +170,8 @@ private:
     static constexpr std::uint8_t kReadsStale = 2;
     static constexpr std::uint8_t kNamedStale = 4;
     static constexpr std::size_t kInlineWatches = 8;
-    // Lists up to this long are changed watch by watch, longer ones made anew.
+    // What changed in a list between the watches that stand at its two ends
+    // is matched watch by watch up to this long, made anew when longer.
     static constexpr std::size_t kMatchedWatches = 32;
     // An object a kept term read, and how; with its node once kept. An
     // object that left leaves its place in the terms that read it empty (no
@@ -165,45 +186,77 @@ private:
     // What the cache keeps of one object: its own kept term (a unit's or a
     // task's) and the kept terms that read it. The object holds its node's
     // index as the feed's reader slot, so that a change of it, or its
-    // leaving, reaches them without a look-up. The node's readers lie in a
-    // table of their own (m_readers, by the same index): finding a changed
-    // object's node and term reads a small record alone.
+    // leaving, reaches them without a look-up. A few readers (an event's:
+    // its unit and its task) lie in the node itself, each with how it reads
+    // the object; more lie in a table of their own (m_readers, by the same
+    // index), all of them: an object that left, or changed, reaches its
+    // readers through the record that found it.
+    static constexpr std::size_t kInlineReaders = 4;
     struct Node
     {
         // Null: the node is free.
         const CPodPersistent* object = nullptr;
         std::int32_t entry = kNone;
+        // Which kinds of reader the node has (a bit per WatchKind): most
+        // changed objects have no reader of the kind their change concerns,
+        // which this tells without reading the readers.
+        std::uint8_t readerKinds = 0;
+        // A kept unit's base flag while its own terms stand (kBaseUnknown
+        // otherwise): a depot's term asks it of every drawing unit.
+        std::int8_t baseFlag = kBaseUnknown;
+        // The readers held here (PackReader), while not spilled to m_readers.
+        std::uint8_t inlineReaderCount = 0;
+        bool readersSpilled = false;
+        std::array<std::uint32_t, kInlineReaders> inlineReaders{};
     };
-    // The entries whose terms read a node's object, by how they read it (a
+    static constexpr std::uint32_t PackReader(std::int32_t entry, WatchKind kind) noexcept
+    {
+        return (static_cast<std::uint32_t>(entry) << 2) | static_cast<std::uint32_t>(kind);
+    }
+    static constexpr std::int32_t ReaderEntry(std::uint32_t packed) noexcept
+    {
+        return static_cast<std::int32_t>(packed >> 2);
+    }
+    static constexpr WatchKind ReaderKind(std::uint32_t packed) noexcept
+    {
+        return static_cast<WatchKind>(packed & 3U);
+    }
+    // The entries whose terms read a node's object, once there are more than
+    // the node holds, by how they read it (a
     // change of the object walks only those that read its content, though a
     // plan or a headquarters may be named by hundreds of units).
     using Readers = std::array<std::vector<std::int32_t>, kWatchKinds>;
-    struct Entry
+    // Laid out by use, on lines of its own: what the feed's notes and a
+    // unit's term worked out again read lies in the first two, its watches
+    // next, a task's fields and the spilled watches last.
+    struct alignas(64) Entry
     {
         // Null: the entry is free.
         CPodPersistent* object = nullptr;
         std::int32_t node = kNone;
-        bool isTask = false;
         std::int32_t modificationCount = 0;
-        // The own terms are to be worked out again.
-        bool ownStale = true;
         // A unit's own term, or a task's own terms before its check for a force.
         std::uint32_t own = 0;
-        // A task's own terms that count only with a force.
-        std::uint32_t ownWithForce = 0;
-        // What the units that read a task read of it (its type, mission plan
-        // and location), as its terms were last worked out: a change of the
-        // task that leaves these as they were (most of its steps name another
-        // event) leaves those units' terms as they were.
-        bool readKnown = false;
-        std::int32_t readType = 0;
-        const CPodPersistent* readMissionPlan = nullptr;
-        std::int32_t readLocationX = 0;
-        std::int32_t readLocationY = 0;
+        // The term as it stands in the total.
+        std::uint32_t term = 0;
+        // The object's ID, read while it lived.
+        std::int32_t objectID = 0;
+        bool isTask = false;
+        // The own terms are to be worked out again.
+        bool ownStale = true;
+        // Whether the journal has its term.
+        bool journalled = false;
         // A unit: whether it is a base and where it stands, as its own terms
         // were last worked out.
         bool isBase = false;
         bool located = false;
+        // What the term read: up to kInlineWatches (every task's, every unit's
+        // but a base's) lie in the entry itself, where comparing them with
+        // what the term reads now touches no other memory; more spill over.
+        bool spilled = false;
+        std::uint8_t inlineWatchCount = 0;
+        // A kept unit's watches of what its read links read come first, this many.
+        std::uint8_t readWatchCount = 0;
         std::int32_t locationX = 0;
         std::int32_t locationY = 0;
         // A unit's link terms as last worked out, in their two parts (what
@@ -224,23 +277,28 @@ private:
         const CPodPersistent* linkOpPlan = nullptr;
         const CPodPersistent* linkEvent = nullptr;
         const CPodPersistent* linkSuperior = nullptr;
-        // The term as it stands in the total.
-        std::uint32_t term = 0;
-        // The object's ID, read while it lived; whether the journal has its term.
-        std::int32_t objectID = 0;
-        bool journalled = false;
-        // A kept unit's watches of what its read links read come first, this many.
-        std::uint8_t readWatchCount = 0;
-        ChecksumKeptRoutePoints keptPoints;
-        // What the term read: up to kInlineWatches (every task's, every unit's
-        // but a base's) lie in the entry itself, where comparing them with
-        // what the term reads now touches no other memory; more spill over.
+        // The named part's share of each name (its plan, current event and
+        // superior): one that names another object counts its own again.
+        std::uint32_t namedPlanPart = 0;
+        std::uint32_t namedEventPart = 0;
+        std::uint32_t namedSuperiorPart = 0;
         std::array<Watch, kInlineWatches> inlineWatches{};
-        std::uint8_t inlineWatchCount = 0;
+        // A task's own terms that count only with a force.
+        std::uint32_t ownWithForce = 0;
+        // What the units that read a task read of it (its type, mission plan
+        // and location), as its terms were last worked out: a change of the
+        // task that leaves these as they were (most of its steps name another
+        // event) leaves those units' terms as they were.
+        bool readKnown = false;
+        std::int32_t readType = 0;
+        std::int32_t readLocationX = 0;
+        std::int32_t readLocationY = 0;
+        const CPodPersistent* readMissionPlan = nullptr;
+        ChecksumKeptRoutePoints keptPoints;
         std::vector<Watch> spilledWatches;
         std::span<Watch> Watches() noexcept
         {
-            if (!spilledWatches.empty())
+            if (spilled)
                 return spilledWatches;
             return {inlineWatches.data(), inlineWatchCount};
         }
@@ -271,6 +329,10 @@ private:
     // stale as it was queued.
     void Recompute(std::int32_t index, std::uint8_t stale);
     void RecomputeUnit(std::int32_t index, Entry& entry, std::uint8_t stale);
+    // The unit's named link terms from its parts, those flagged worked out
+    // again from the objects named; the names become the kept ones.
+    static void CountNamedLinks(Entry& entry, const ScenRealForce& unit, const ChecksumUnitNamedLinks& named,
+                                bool plan, bool event, bool superior);
     void ComputeOwn(Entry& entry);
     // A unit's watches: what its read links read (readWatchCount of them)
     // and then what it names.
@@ -282,6 +344,9 @@ private:
     void StoreWatches(Entry& entry, std::vector<Watch>& watches);
     // The entry reads the object as the watch says / no longer does.
     void AddWatch(std::int32_t entry, Watch& watch);
+    // The node's readers: one that reads it as kind says comes / goes.
+    void AddReader(std::int32_t node, std::int32_t entry, WatchKind kind);
+    void DropReader(std::int32_t node, std::int32_t entry, WatchKind kind);
     void DropWatch(std::int32_t entry, const Watch& watch);
     void Unwatch(std::int32_t entry);
     void RemoveEntry(std::int32_t entry);

@@ -156,6 +156,11 @@ public:
     void SetSide(ScenSide* side);
     void SetCommand(ScenCommand* command);
     ScenTask* GetTask() const;
+    // The references themselves (task, plan, superior): whether one still
+    // names the object it named is told without reading the object.
+    const CPodIDPtr<ScenTask>& GetTaskReference() const noexcept { return m_task; }
+    const CPodIDPtr<ScenOpPlan>& GetOpPlanReference() const noexcept { return m_opPlan; }
+    const CPodIDPtr<ScenRealForce>& GetSuperiorReference() const noexcept { return m_superior; }
     // The old task's event and the unit's current event go first (not when
     // the task is the one the unit has).
     void SetTask(ScenTask* task);

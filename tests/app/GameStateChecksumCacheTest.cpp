@@ -337,6 +337,220 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
     }
 }
 
+// What a unit names (its plan, current event and superior) counts a part
+// per name: a step that names another object, or one that left, counts
+// that part again and keeps the others, and never reads what its task reads
+// again. Each step is followed by the leaving of every object then named,
+// which the kept parts must follow too.
+TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherObjectCountsThatNameAgainAlone)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> make;
+        bool moves;
+        // Units that came in, whose terms are all read.
+        std::int32_t unitsIn = 0;
+    };
+    const Case cases[] = {
+        {"nothing it names: a figure of its own", [](auto& t) { t.unit->SetPersonnel(77); }, true},
+        {"its superior's figure alone", [](auto& t) { t.head->SetPersonnel(3); }, true},
+        {"another event, the old one left",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent());
+             t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>());
+         },
+         true},
+        {"another event, the old one still there",
+         [](auto& t) { t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>()); }, true},
+        {"another superior", [](auto& t) { t.unit->SetSuperior(t.base); }, true},
+        {"no superior", [](auto& t) { t.unit->SetSuperior(nullptr); }, true},
+        {"another plan and another event",
+         [](auto& t) {
+             t.unit->SetOpPlan(t.world.template Add<ScenOpPlan>());
+             t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>());
+         },
+         true},
+        {"the superior leaves while another event is named",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.head);
+             t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>());
+         },
+         true},
+        {"the event and the plan leave, none named", [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent());
+             t.world.scenarioDatabase->DeleteObject(t.unit->GetOpPlan());
+         },
+         true},
+        {"the superior leaves and a unit comes in",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.head);
+             t.unit->SetSuperior(t.world.AddUnit(t.world.builder.GetHeadquarters(), 60));
+         },
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        t.PlanTheUnitsTask(TaskType::kMove);
+        t.unit->SetOpPlan(t.world.Add<ScenOpPlan>());
+        t.unit->SetCurrentEvent(t.world.Add<ScenReceiveOrdersEvent>());
+        const std::int32_t before = t.Kept();
+        ASSERT_EQ(before, t.Afresh());
+        c.make(t);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_EQ(after != before, c.moves);
+        EXPECT_EQ(t.world.scenarioDatabase->GetChecksumCache().GetUnitReadLinksRecomputed(), c.unitsIn)
+            << "what the unit's task reads stands";
+        // What it names now is followed to its leaving, name by name.
+        const std::function<CPodPersistent*(ChecksumCacheWorld&)> named[] = {
+            [](auto& w) -> CPodPersistent* { return w.unit->GetCurrentEvent(); },
+            [](auto& w) -> CPodPersistent* { return w.unit->GetOpPlan(); },
+            [](auto& w) -> CPodPersistent* { return w.unit->GetSuperior(); },
+        };
+        for (const auto& of : named)
+            if (CPodPersistent* object = of(t)) {
+                t.world.scenarioDatabase->DeleteObject(object);
+                EXPECT_EQ(t.Kept(), t.Afresh());
+            }
+    }
+}
+
+// A node holds a few of the terms that read its object itself and the rest
+// in lists of their own: an object read by more terms than it holds, then
+// by fewer again, is followed as one read by a few, at every step.
+TEST(GameStateChecksumCacheChangesTest, AnObjectReadByManyTermsIsFollowedAsOneReadByAFew)
+{
+    ChecksumCacheWorld t;
+    std::vector<ScenRealForce*> units{t.unit};
+    for (std::int32_t i = 0; i < 6; ++i) {
+        ScenRealForce* other = t.world.AddUnit(t.world.builder.GetInfantryBattalion(), 100 + i);
+        other->SetSuperior(t.head);
+        units.push_back(other);
+    }
+    auto* shared = t.world.Add<ScenOpPlan>();
+    std::vector<ScenOpPlan*> own;
+    for (std::size_t i = 0; i < units.size(); ++i)
+        own.push_back(t.world.Add<ScenOpPlan>());
+    auto* task = t.world.Add<ScenTask>();
+    ASSERT_EQ(t.Kept(), t.Afresh());
+    // The first units name the shared plan, the others a plan of their own.
+    const auto nameShared = [&](std::size_t count) {
+        for (std::size_t i = 0; i < units.size(); ++i)
+            if (ScenOpPlan* plan = i < count ? shared : own[i]; units[i]->GetOpPlan() != plan)
+                units[i]->SetOpPlan(plan);
+    };
+    struct Step
+    {
+        const char* step;
+        std::function<void()> make;
+        // Units whose link terms are counted again, or -1: not checked.
+        std::int32_t unitLinks;
+    };
+    const Step steps[] = {
+        {"every unit names the shared plan and takes up the same task",
+         [&] {
+             nameShared(units.size());
+             for (ScenRealForce* unit : units)
+                 unit->SetTask(task);
+         },
+         7},
+        {"the shared plan changes: it is named alone", [&] { shared->MarkModified(); }, 0},
+        {"the task every unit reads changes type", [&] { task->SetType(TaskType::kDefend); }, 7},
+        {"three units name it no more", [&] { nameShared(4); }, 3},
+        {"two more do", [&] { nameShared(2); }, 2},
+        {"five name it again", [&] { nameShared(5); }, 3},
+        {"the shared plan leaves: the five that name it count again",
+         [&] { t.world.scenarioDatabase->DeleteObject(shared); }, 5},
+        {"the task every unit reads leaves", [&] { t.world.scenarioDatabase->DeleteObject(task); }, 7},
+        {"the headquarters over them leaves", [&] { t.world.scenarioDatabase->DeleteObject(t.head); }, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.step);
+        const std::int32_t before = t.Kept();
+        step.make();
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        if (step.unitLinks >= 0)
+            EXPECT_EQ(t.LinksRecomputed(), step.unitLinks);
+        if (step.unitLinks != 0)
+            EXPECT_NE(after, before);
+    }
+}
+
+// A base whose depot holds many requests reads a long list of objects: a
+// request removed, added or gone from the middle of it keeps the watches
+// of those before and after it, which still follow their requests, as
+// every request replaced at once does.
+TEST(GameStateChecksumCacheChangesTest, ABasesLongListOfRequestsFollowsThoseThatStand)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&, std::vector<ScenResupplyRequest*>&)> make;
+    };
+    const auto add = [](ChecksumCacheWorld& t) {
+        auto* request = t.world.Add<ScenResupplyRequest>();
+        request->SetRequestingUnit(t.unit);
+        // Each one told apart from the next by its load.
+        request->GetLoad().SetAmmo(10 + t.base->GetDepot().GetRequests().GetSize());
+        t.base->GetDepot().AddRequest(request);
+        return request;
+    };
+    const Case cases[] = {
+        {"a request in the middle taken off the depot",
+         [](auto& t, auto& requests) {
+             t.base->GetDepot().RemoveRequest(requests[10]);
+             requests.erase(requests.begin() + 10);
+         }},
+        {"a request added", [&](auto& t, auto& requests) { requests.push_back(add(t)); }},
+        {"a request in the middle leaves the database, still listed",
+         [](auto& t, auto& requests) {
+             t.world.scenarioDatabase->DeleteObject(requests[7]);
+             requests.erase(requests.begin() + 7);
+         }},
+        {"a request in the middle taken off and another added",
+         [&](auto& t, auto& requests) {
+             t.base->GetDepot().RemoveRequest(requests[3]);
+             requests.erase(requests.begin() + 3);
+             requests.push_back(add(t));
+         }},
+        {"every request but the first and last replaced",
+         [&](auto& t, auto& requests) {
+             const ScenResupplyRequest* last = requests.back();
+             for (std::size_t i = 1; i + 1 < requests.size(); ++i)
+                 t.base->GetDepot().RemoveRequest(requests[i]);
+             t.base->GetDepot().RemoveRequest(last);
+             std::vector<ScenResupplyRequest*> kept{requests.front()};
+             for (std::int32_t i = 0; i < 20; ++i)
+                 kept.push_back(add(t));
+             requests = kept;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        std::vector<ScenResupplyRequest*> requests;
+        for (std::int32_t i = 0; i < 24; ++i)
+            requests.push_back(add(t));
+        const std::int32_t before = t.Kept();
+        ASSERT_EQ(before, t.Afresh());
+        c.make(t, requests);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_NE(after, before);
+        // Those before, after and in place of the change are still followed.
+        for (ScenResupplyRequest* request : {requests.front(), requests[requests.size() / 2], requests.back()}) {
+            const std::int32_t standing = t.Kept();
+            request->SetState(request->GetState() + 3);
+            const std::int32_t moved = t.Kept();
+            EXPECT_EQ(moved, t.Afresh());
+            EXPECT_NE(moved, standing);
+        }
+    }
+}
+
 // A task's link terms beside its force's, route's and neighbours' are kept
 // while nothing they read moves; those are read afresh. Each change here
 // leaves the task alone, after the state it starts from was kept.
