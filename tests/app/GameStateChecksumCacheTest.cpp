@@ -73,6 +73,15 @@ struct ChecksumCacheWorld
         base->GetDepot().AddSupplyRun(run);
     }
 
+    // The unit on a move task, naming an operation plan and a current event
+    // besides, as the tests of what a unit names start.
+    void PlanTheUnitsTaskUnderAnOpPlanAndEvent()
+    {
+        PlanTheUnitsTask(TaskType::kMove);
+        unit->SetOpPlan(world.Add<ScenOpPlan>());
+        unit->SetCurrentEvent(world.Add<ScenReceiveOrdersEvent>());
+    }
+
     // The unit on the task, under a mission plan whose mission is another
     // task of the type given; the checksum kept with it all.
     ScenMissionPlan* PlanTheUnitsTask(std::int32_t missionType)
@@ -314,9 +323,7 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherEventKeepsWhatItsTaskR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         ChecksumCacheWorld t;
-        t.PlanTheUnitsTask(TaskType::kMove);
-        t.unit->SetOpPlan(t.world.Add<ScenOpPlan>());
-        t.unit->SetCurrentEvent(t.world.Add<ScenReceiveOrdersEvent>());
+        t.PlanTheUnitsTaskUnderAnOpPlanAndEvent();
         const std::int32_t before = t.Kept();
         ASSERT_EQ(before, t.Afresh());
         c.make(t);
@@ -392,9 +399,7 @@ TEST(GameStateChecksumCacheChangesTest, AUnitNamingAnotherObjectCountsThatNameAg
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         ChecksumCacheWorld t;
-        t.PlanTheUnitsTask(TaskType::kMove);
-        t.unit->SetOpPlan(t.world.Add<ScenOpPlan>());
-        t.unit->SetCurrentEvent(t.world.Add<ScenReceiveOrdersEvent>());
+        t.PlanTheUnitsTaskUnderAnOpPlanAndEvent();
         const std::int32_t before = t.Kept();
         ASSERT_EQ(before, t.Afresh());
         c.make(t);
