@@ -209,6 +209,8 @@ private:
         bool readersSpilled = false;
         std::array<std::uint32_t, kInlineReaders> inlineReaders{};
     };
+    // A packed reader keeps its kind in the low two bits.
+    static_assert(kWatchKinds <= 4);
     static constexpr std::uint32_t PackReader(std::int32_t entry, WatchKind kind) noexcept
     {
         return (static_cast<std::uint32_t>(entry) << 2) | static_cast<std::uint32_t>(kind);

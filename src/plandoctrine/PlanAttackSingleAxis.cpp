@@ -203,8 +203,7 @@ std::int32_t PlanAttack::PlanSingleAxisAttack(ScenMissionPlan& plan, TaskList& t
     bool dropFinalReorg = false;
     // The rescheduling below moves only times and plans the assault again:
     // the candidates' routes of the first round serve the later rounds.
-    std::optional<CandidateRouteShare> sharedRoutes;
-    sharedRoutes.emplace();
+    std::optional<CandidateRouteShare> sharedRoutes(std::in_place);
     std::int32_t result = PlanAssaultTask(plan, assault, *latestTask, option, attackFromPosition, dropFinalReorg);
     if (result != AbandonReason::kNotAbandoned && result != AbandonReason::kLackOfTime)
         return result;
