@@ -4,6 +4,7 @@
 // may read outside the data, loop without end or divide by zero, whatever the
 // records, their versions and their links hold.
 
+#include "FuzzScratchPath.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabNation.h"
 #include "estab/EstabPodDatabase.h"
@@ -21,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace
 {
@@ -80,11 +80,6 @@ void AskAll(EstabPodDatabase& database, Ask ask)
             ask(*record);
 }
 
-std::string TempPath()
-{
-    return (std::filesystem::temp_directory_path() / ("fuzz-estab-database-" + std::to_string(::getpid()) + ".tve"))
-        .string();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -94,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetAlertImp(FPAlertKind::Alert, &alert);
     alert.Clear();
 
-    static const std::string path = TempPath();
+    static const FuzzScratchPath scratch("fuzz-estab-database-", ".tve");
+    const std::string path = scratch.Path().string();
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

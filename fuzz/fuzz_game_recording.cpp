@@ -12,14 +12,13 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzScratchPath.h"
 #include "app/GameStandInNetwork.h"
 #include "app/GameStateRecorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("fuzz-game-recording-" + std::to_string(::getpid()));
+  static const FuzzScratchPath scratch("fuzz-game-recording-");
+  const std::filesystem::path& folder = scratch.Path();
   std::filesystem::create_directories(folder);
   const std::filesystem::path recording = folder / "input.tvr";
   {

@@ -3,11 +3,10 @@
 // entries back to bytes that read again to the same entries, and a refusal
 // must name a byte inside the file.
 
+#include "FuzzScratchPath.h"
 #include "app/TestFile.h"
 #include "app/TestFileEntry.h"
 #include "app/TestFileHeader.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TestFileFuzzCheck(file.GetFailureOffset() <= static_cast<std::int64_t>(size), "the byte lies in the file");
 
     // What was read writes back and reads the same.
-    static const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() / ("fuzz_test_file-" + std::to_string(::getpid()) + ".tvb");
+    static const FuzzScratchPath scratch("fuzz_test_file-", ".tvb");
+    const std::filesystem::path& copy = scratch.Path();
     {
         TestFile writer;
         TestFileFuzzCheck(writer.Create(copy, header), "copy created");
