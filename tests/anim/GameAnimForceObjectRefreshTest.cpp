@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -243,6 +244,18 @@ TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqu
         {"a move", [](Scene& s) { s.unit.SetLocation(FPPoint<int32_t>(2400, 1800)); },
          [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
              return own.GetLocation() == s.unit.GetLocation() && own.GetLocation() != FPPoint<int32_t>(1000, 1000);
+         }},
+        // The stores change only through plain writes; the move after it
+        // is counted in a part, which alone would keep the stores.
+        {"weapons lost, then a move",
+         [](Scene& s) {
+             s.unit.SetEquipmentCount(s.unit.GetEquipment()[0].GetItem(), 1);
+             s.unit.SetLocation(FPPoint<int32_t>(2400, 1800));
+         },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
+             const EstabEquipment* item = s.unit.GetEquipment()[0].GetItem();
+             return std::any_of(own.GetEquipment().begin(), own.GetEquipment().end(),
+                                [item](const auto& entry) { return entry.item == item && entry.count == 1; });
          }},
         {"a re-attachment", [](Scene& s) { s.unit.SetSuperior(&s.otherHQ); },
          [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
