@@ -208,6 +208,9 @@ GameAnimForceData& GameAnimForceData::operator=(const GameAnimForceData& other)
     m_groupSources = other.m_groupSources;
     m_staffLoadSource = other.m_staffLoadSource;
     m_weaponShareSource = other.m_weaponShareSource;
+    // A record copied from another is read afresh from its own unit.
+    m_weaponShareRead = false;
+    m_storesRead = false;
     m_formationLayoutSource = other.m_formationLayoutSource;
     m_staffLoad = other.m_staffLoad;
     m_planSignature = other.m_planSignature;
@@ -317,6 +320,8 @@ void GameAnimForceData::Reset()
     m_groupSources = {};
     m_staffLoadSource = {};
     m_weaponShareSource.clear();
+    m_weaponShareRead = false;
+    m_storesRead = false;
     m_formationLayoutSource.clear();
     m_staffLoad = CPodFloat();
     m_planSignature.clear();

@@ -140,7 +140,12 @@ public:
     // that was copied whole from the same unit before. The unit's force
     // groups and the clock's fields are read each time. Same locking as
     // CopyFromForce.
-    void CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts);
+    // storesKept: the caller knows every change of the unit since the last
+    // copy was counted in a part (none a plain write), so the unit's stores
+    // are as they were read: the weapon share, the equipment and ammunition
+    // lists and the ammunition total are kept.
+    void CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts,
+                          bool storesKept = false);
     // Returns the model's status and copies a reinforcement outside the editor.
     int32_t CopyIfReinforcement(ScenBaseForce& model, const Context& context);
     // What changes with the clock alone, for a unit the model has not
@@ -386,8 +391,10 @@ private:
     // Own unit and picture parts of CopyFromForce.
     void CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged);
     // queue: the flags read from the unit's events and its task's plan too.
-    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue);
-    void CopyOwnFlags(const ScenRealForce& unit, bool queue);
+    // storesKept: every change of the unit since the last copy was counted in
+    // a display part (CopyChangedParts), and so left its stores alone.
+    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept = false);
+    void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept);
     void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
@@ -398,7 +405,7 @@ private:
     void CopyOwnConditions(const ScenRealForce& unit);
     void CopySupply(ScenRealForce& unit);
     void CopyDepotSummary(ScenRealForce& unit);
-    void CopyCommon(ScenBaseForce& model);
+    void CopyCommon(ScenBaseForce& model, bool storesKept = false);
     void DeriveActivityAndPosture(const ScenBaseForce& model);
     void CreateGroups();
     void ClearGroups();
@@ -438,7 +445,7 @@ private:
     // Whether the unit relies on weapons it must deploy: worked out again
     // only when its establishment or the items of its equipment list
     // changed, which is all it reads.
-    bool WeaponShareOf(const ScenRealForce& unit);
+    bool WeaponShareOf(const ScenRealForce& unit, bool storesKept);
     // The model object ID of the owner's unit (0 without an owner).
     int32_t GetOwnID() const;
 
@@ -585,6 +592,13 @@ private:
     // The establishment and equipment items the weapon share was worked out
     // from, each as its reference's class and object ID and loaded object.
     std::vector<uint64_t> m_weaponShareSource;
+    // Whether the weapon share, and the equipment and ammunition lists with
+    // the ammunition total, were read from the unit since the last whole copy
+    // was asked for. An own unit's establishment, equipment and ammunition
+    // change only through writes counted in no display part, which ask for a
+    // whole copy; a copy of the parts the unit's changes name keeps them.
+    bool m_weaponShareRead = false;
+    bool m_storesRead = false;
     CPodFloat m_staffLoad;
     // The player's plan as the plan group was last built from it.
     std::vector<int32_t> m_planSignature;

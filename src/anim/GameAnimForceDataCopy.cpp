@@ -159,6 +159,10 @@ bool GameAnimForceData::CopyGroupIfChanged(const ScenForceGroup* source, ScenFor
 
 void GameAnimForceData::CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced)
 {
+    // A whole copy is asked for after a change no display part counted: the
+    // stores read before may be gone, even if the unit is not copied now.
+    m_weaponShareRead = false;
+    m_storesRead = false;
     if (!forced && context.game && model.GetStatus() != kOnMap)
         return;
     CopyFromForce(model, context);
@@ -188,6 +192,8 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     m_copyTime = now;
     bool groupsChanged = false;
     bool superiorChanged = false;
+    m_weaponShareRead = false;
+    m_storesRead = false;
 
     // 1. Header.
     m_self = Link::Of(&model);
@@ -245,7 +251,8 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     }
 }
 
-void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts)
+void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts,
+                                         bool storesKept)
 {
     if (!forced && context.game && model.GetStatus() != kOnMap)
         return;
@@ -268,12 +275,12 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         // changed; what a whole copy adds to them (lead times, supply, the
         // depot, the plan's colours) is read from other objects and waits
         // for a change the unit itself is told of, or a selection.
-        CopyOwnHeader(unit, context, groupsChanged || changed(ScenBaseForce::kDisplayActivity));
+        CopyOwnHeader(unit, context, groupsChanged || changed(ScenBaseForce::kDisplayActivity), storesKept);
         if (m_status == kDestroyed || m_status == kInactive)
             return;
         CopyOwnConditions(unit);
         if (changed(ScenBaseForce::kDisplayState)) {
-            CopyCommon(model);
+            CopyCommon(model, storesKept);
         } else if (changed(ScenBaseForce::kDisplayActivity)) {
             CopyCurrentAction(model);
             DeriveActivityAndPosture(model);
@@ -363,10 +370,10 @@ bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation,
     return inputs.Kept();
 }
 
-void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue)
+void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept)
 {
     // 3. Flags.
-    CopyOwnFlags(unit, queue);
+    CopyOwnFlags(unit, queue, storesKept);
     (void)context;
 
     // 4.
@@ -384,9 +391,9 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
     }
 }
 
-void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue)
+void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept)
 {
-    m_weaponShareFlag = WeaponShareOf(unit);
+    m_weaponShareFlag = WeaponShareOf(unit, storesKept);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
     const CPodFloat staffLoad = StaffLoadOf(unit);
@@ -437,8 +444,13 @@ CPodFloat GameAnimForceData::StaffLoadOf(const ScenRealForce& unit)
     return m_staffLoad;
 }
 
-bool GameAnimForceData::WeaponShareOf(const ScenRealForce& unit)
+bool GameAnimForceData::WeaponShareOf(const ScenRealForce& unit, bool storesKept)
 {
+    // Nothing it reads changed since it was read: its items are not even
+    // looked at.
+    if (storesKept && m_weaponShareRead)
+        return m_weaponShareFlag;
+    m_weaponShareRead = true;
     ForceDataInputs inputs(m_weaponShareSource);
     inputs.NoteReference(unit.GetEstabReference());
     inputs.Note(unit.GetEquipment().size());
@@ -720,7 +732,7 @@ void GameAnimForceData::CopyDepotSummary(ScenRealForce& unit)
     s[25] = depot.CountDrawingSubBases();
 }
 
-void GameAnimForceData::CopyCommon(ScenBaseForce& model)
+void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept)
 {
     auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
     const int32_t routStatus = model.GetRoutStatus();
@@ -805,11 +817,16 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model)
         if (m_roleText == nullptr)
             m_roleText = "";
     }
-    m_equipment.clear();
-    model.ForEachEquipment([this](EstabEquipment* item, int32_t count) { AddEquipment({item, count}); });
-    m_ammunition.clear();
-    model.ForEachAmmo([this](EstabAmmo* ammo, int32_t count) { AddAmmunition({ammo, count}); });
-    m_ammoQuantity = CPodFloat(model.GetAmmoTotal());
+    // An own unit's stores read since the last whole copy are as they were;
+    // a picture's follow its estimate, and are read each time.
+    if (!(storesKept && m_storesRead && real != nullptr)) {
+        m_equipment.clear();
+        model.ForEachEquipment([this](EstabEquipment* item, int32_t count) { AddEquipment({item, count}); });
+        m_ammunition.clear();
+        model.ForEachAmmo([this](EstabAmmo* ammo, int32_t count) { AddAmmunition({ammo, count}); });
+        m_ammoQuantity = CPodFloat(model.GetAmmoTotal());
+        m_storesRead = real != nullptr;
+    }
     m_basicsQuantity = model.GetBasicsQuantity();
     m_fuelQuantity = model.GetFuelQuantity();
     DeriveActivityAndPosture(model);

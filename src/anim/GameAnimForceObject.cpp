@@ -247,7 +247,9 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
         if (parts == kAllDisplayParts || readWhole)
             m_data.CopyFromUnit(*m_unit, m_context, forced);
         else
-            m_data.CopyChangedParts(*m_unit, m_context, forced, parts);
+            // The counts say no plain write reached the unit since its
+            // last copy: its stores are as that copy read them.
+            m_data.CopyChangedParts(*m_unit, m_context, forced, parts, true);
         m_seenModification = modification;
     } else if (always) {
         m_data.RefreshClock(*m_unit);

@@ -350,6 +350,9 @@ public:
     // copies again only what changed. A write that says which part of the
     // display it touches counts in that part; a write through the plain
     // MarkModified counts in none, and the record then copies the unit whole.
+    // A write counted in a part changes only what that part names: the
+    // establishment, equipment and ammunition of a unit change only through
+    // plain writes, and the record keeps what it read of them until one.
     // The counts are no part of the unit's data: they are neither stored nor
     // read by any rule of the game.
     enum DisplayPart : std::int32_t {

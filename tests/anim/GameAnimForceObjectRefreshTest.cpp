@@ -3,6 +3,7 @@
 
 #include "anim/GameAnimForceObject.h"
 
+#include "anim/ForceDataRecordCompare.h"
 #include "anim/GameAnimManager.h"
 #include "combat/ScenFireEvent.h"
 #include "forces/ForceTestWorld.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -216,6 +218,110 @@ TEST(GameAnimForceObjectRefreshTest, APicturesAgeingShowsItsQualityAsAWholeCopyS
     EXPECT_EQ(object.GetData().GetInfoQualityText(), whole.GetInfoQualityText());
     EXPECT_EQ(object.GetData().GetInfoAgeText(), whole.GetInfoAgeText());
     EXPECT_EQ(object.GetData().GetInfoAgeBand(), whole.GetInfoAgeBand());
+}
+
+// After each kind of change a battle brings (a loss, a move, a re-attachment
+// to another headquarters, a new event, a new sighting of an enemy), the
+// records the refresh keeps hold what copies made from scratch hold, field by
+// field, and show the change.
+TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqualFreshCopies)
+{
+    struct Scene {
+        ForceTestWorld& world;
+        ScenRealForce& unit;
+        ScenRealForce& otherHQ;
+        ScenRealForce& enemy;
+        ScenIntelEnemyForce& picture;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+        std::function<bool(const GameAnimForceData& own, const GameAnimForceData& seen, Scene&)> shown;
+    };
+    const Case cases[] = {
+        {"a loss", [](Scene& s) { s.unit.ApplyPersonnelLosses(40, 1); },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene&) { return own.GetPersonnel() == 260; }},
+        {"a move", [](Scene& s) { s.unit.SetLocation(FPPoint<int32_t>(2400, 1800)); },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
+             return own.GetLocation() == s.unit.GetLocation() && own.GetLocation() != FPPoint<int32_t>(1000, 1000);
+         }},
+        // The stores change only through plain writes; the move after it
+        // is counted in a part, which alone would keep the stores.
+        {"weapons lost, then a move",
+         [](Scene& s) {
+             s.unit.SetEquipmentCount(s.unit.GetEquipment()[0].GetItem(), 1);
+             s.unit.SetLocation(FPPoint<int32_t>(2400, 1800));
+         },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
+             const EstabEquipment* item = s.unit.GetEquipment()[0].GetItem();
+             return std::any_of(own.GetEquipment().begin(), own.GetEquipment().end(),
+                                [item](const auto& entry) { return entry.item == item && entry.count == 1; });
+         }},
+        {"a re-attachment", [](Scene& s) { s.unit.SetSuperior(&s.otherHQ); },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
+             return own.GetSuperiorLink() == GameAnimForceData::Link::Of(&s.otherHQ);
+         }},
+        {"a new event",
+         [](Scene& s) {
+             auto* fire = s.world.Add<ScenFireEvent>();
+             s.unit.AddEvent(fire);
+             s.unit.SetCurrentEvent(fire);
+         },
+         [](const GameAnimForceData& own, const GameAnimForceData&, Scene&) {
+             return own.GetCurrentActionType() != GameAnimForceData::kBlankTask;
+         }},
+        {"a new sighting",
+         [](Scene& s) {
+             s.enemy.SetLocation(FPPoint<int32_t>(6000, 5200));
+             s.enemy.SetPersonnel(70);
+             s.picture.RefreshFromRealForce(CPodFloat(1), true);
+         },
+         [](const GameAnimForceData&, const GameAnimForceData& seen, Scene&) {
+             return seen.GetPersonnel() == 70 && seen.GetInfoAgeText() == "Current";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForceTestWorld world;
+        ScenRealForce* hq = world.AddUnit(world.builder.GetHeadquarters(), 60);
+        ScenRealForce* otherHQ = world.AddUnit(world.builder.GetHeadquarters(), 60);
+        ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+        ForceTestWorld::EquipAsEstablished(*unit);
+        for (ScenRealForce* own : {hq, otherHQ, unit})
+            own->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetLocation(FPPoint<int32_t>(1000, 1000));
+        unit->SetSuperior(hq);
+        ScenRealForce* enemy = world.AddUnit(world.builder.GetTankCompany(), 90);
+        enemy->SetStatus(GameAnimForceData::kOnMap);
+        enemy->SetLocation(FPPoint<int32_t>(5000, 5000));
+        auto* picture = world.Add<ScenIntelEnemyForce>();
+        picture->SetRealForce(enemy);
+        picture->SetStatus(GameAnimForceData::kOnMap);
+        picture->SetEstab(world.builder.GetTankCompany());
+        picture->SetPersonnel(40);
+        picture->SetIdentified(true);
+        picture->SetQuality(CPodFloat(0.5));
+        picture->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 30));
+        GameAnimManager manager;
+        RefreshedUnitObject own(unit, &manager, nullptr, {});
+        RefreshedUnitObject seen(picture, &manager, nullptr, {});
+        own.SyncFromModelLocked(false, true);
+        seen.SyncFromModelLocked(false, true);
+
+        Scene scene{world, *unit, *otherHQ, *enemy, *picture};
+        c.change(scene);
+        own.SyncFromModelLocked(false, true);
+        seen.SyncFromModelLocked(false, true);
+        EXPECT_TRUE(c.shown(own.GetData(), seen.GetData(), scene)) << "the refresh missed the change";
+        for (RefreshedUnitObject* object : {&own, &seen}) {
+            ScenBaseForce& model = *object->GetForce();
+            GameAnimForceData fresh(nullptr, model.IsRealForce());
+            fresh.CopyFromUnit(model, {}, false);
+            // No handler files the objects here: their depth in the tree is not theirs to keep.
+            ForceDataRecordCompare::ExpectSameRecord(object->GetData(), fresh, false, model.GetName(), false);
+        }
+        unit->SetCurrentEvent(nullptr);
+    }
 }
 
 } // namespace
