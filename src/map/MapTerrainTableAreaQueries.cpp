@@ -56,7 +56,11 @@ struct PointCount
 template <class CellTest>
 PointCount CountCellsInRadius(const MapTerrainTable& table, const Point& point, std::int32_t radius, CellTest test)
 {
-    std::vector<Point> points;
+    // Asked many times a minute (whether a unit stands in a built-up area
+    // above all): one list per thread, kept between the calls, instead of a
+    // new one grown point by point each time.
+    thread_local std::vector<Point> points;
+    points.clear();
     table.GetGridPointsInRadius(point, radius, points);
     PointCount count;
     count.total = points.size();

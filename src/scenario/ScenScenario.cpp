@@ -547,7 +547,10 @@ std::int32_t ScenScenario::GetMaxDeploymentWithin(const FPPoint<std::int32_t>& p
 {
     if (m_terrainTable == nullptr)
         return 0;
-    std::vector<FPPoint<std::int32_t>> points;
+    // Asked of every digging-in unit each minute: one list per thread, kept
+    // between the calls.
+    thread_local std::vector<FPPoint<std::int32_t>> points;
+    points.clear();
     m_terrainTable->GetGridPointsInRadius(point, radius, points);
     if (points.size() == 1)
         return GetDeploymentAt(points.front());

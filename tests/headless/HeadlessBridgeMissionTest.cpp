@@ -215,7 +215,10 @@ using HeadlessBridgeMissionTest = HeadlessSampleTest;
 
 TEST_F(HeadlessBridgeMissionTest, SappersBridgeTheWreckedFordWhileTheBattalionDefendsItAndALaterMoveCrossesThere)
 {
-    settings.minutes = 600;
+    // The sappers raise the bridge in the seventh hour (minute 403), and
+    // nothing the story reads changes after it: eight hours leave more than
+    // an hour to spare.
+    settings.minutes = 8 * 60;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Construct Bridge", "waypoints": [[4900, 6500]]},
                        {"unit": "3rd Battalion HQ", "task": "Rest", "waypoints": [[1500, 3000]]}]})",

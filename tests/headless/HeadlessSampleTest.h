@@ -4,6 +4,8 @@
 // the built sample content, finding a unit by name, and a game played and
 // saved at its end.
 
+#include "HeadlessSupplyRoadSearch.h"
+
 #include "app/GameDocument.h"
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
@@ -101,7 +103,14 @@ struct HeadlessSampleBattle
     // when none does).
     std::int64_t threatsListed = 0;
     std::string firstThreatFault;
+    // The game with both sides' plans and seed 1 only: every side's supply
+    // roads searched together and alone at the end of each of the live
+    // game's first ten hours (empty in the other games).
+    std::vector<HeadlessSupplyRoadSearch> supplyRoadsByHour;
 };
+
+// The hours of the live game whose supply roads the battle searches.
+constexpr std::int32_t kHeadlessSampleSupplyRoadHours = 10;
 
 // What is wrong with a unit's threat, or empty when nothing is.
 inline std::string HeadlessSampleThreatFault(const ScenSide& side, const ScenUnitThreat& threat, FPDateTime now)
@@ -165,9 +174,12 @@ inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withCompu
     if (withComputerPlan)
         settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
     std::int32_t minutes = 0;
-    settings.afterMinute = [&game, &minutes](ScenScenario& scenario) {
+    const bool searchRoads = withComputerPlan && seed == 1;
+    settings.afterMinute = [&game, &minutes, searchRoads](ScenScenario& scenario) {
         if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
             game.weatherByPass.emplace_back();
+        if (searchRoads && minutes <= kHeadlessSampleSupplyRoadHours * 60 && minutes % 60 == 0)
+            game.supplyRoadsByHour.push_back(HeadlessSearchSupplyRoads(scenario));
         HeadlessSampleReadThreats(scenario, game);
         const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
         if (region == nullptr) {

@@ -7,6 +7,7 @@
 // reaches across the whole map.
 
 #include "HeadlessSampleTest.h"
+#include "HeadlessSupplyRoadSearch.h"
 
 #include "allocation/ScenBasesToSEPsAllocation.h"
 #include "content/ContentBuilder.h"
@@ -38,53 +39,33 @@ struct RoadTally
     std::int32_t threatened = 0;
 };
 
+// The roads of one search, together and alone, checked against each other.
+void CheckSupplyRoads(const HeadlessSupplyRoadSearch& search, RoadTally& tally)
+{
+    ++tally.checks;
+    for (const HeadlessSupplyRoadSearch::Side& side : search.sides) {
+        ASSERT_EQ(side.answeredTogether, side.requests);
+        for (std::size_t i = 0; i < side.roads.size(); ++i) {
+            const HeadlessSupplyRoadSearch::Found& together = side.roads[i].together;
+            const HeadlessSupplyRoadSearch::Found& alone = side.roads[i].alone;
+            ++tally.roads;
+            tally.found += alone.found ? 1 : 0;
+            tally.threatened += alone.threatSum != 0 || alone.secondThreatSum != 0 ? 1 : 0;
+            EXPECT_EQ(together.found, alone.found) << "road " << i;
+            EXPECT_EQ(together.points, alone.points) << "road " << i;
+            EXPECT_EQ(together.threatSum, alone.threatSum) << "road " << i;
+            EXPECT_EQ(together.secondThreatSum, alone.secondThreatSum) << "road " << i;
+            EXPECT_EQ(together.firstThreatPoint, alone.firstThreatPoint) << "road " << i;
+            EXPECT_EQ(together.moveLength, alone.moveLength) << "road " << i;
+        }
+    }
+}
+
 // Every base's road from every entry point of its side, as the bases-to-
 // entry-points allocation asks for it, searched together and alone.
 void CompareSupplyRoads(ScenScenario& scenario, RoadTally& tally)
 {
-    ++tally.checks;
-    for (const CPodIDPtr<ScenSide>& entry : scenario.GetSides()) {
-        ScenSide* side = entry.Get();
-        if (side == nullptr)
-            continue;
-        std::vector<CPodPtr<ScenRealForce>> bases;
-        side->GetOnMapBases(bases);
-        std::vector<FPRouteInput> requests;
-        for (const CPodIDPtr<ScenSupplyEntryPoint>& pointEntry : side->GetEntryPoints()) {
-            const ScenSupplyEntryPoint* point = pointEntry.Get();
-            if (point == nullptr)
-                continue;
-            for (const CPodPtr<ScenRealForce>& base : bases) {
-                // A base on the point takes its road from a cell beside it,
-                // chosen by a draw the check must not make.
-                if (base.Get() == nullptr || base->GetLocation() == point->GetLocation())
-                    continue;
-                const std::int32_t type = ScenBasesToSEPsAllocation::GetEntryMovementType(*point, base->GetMoveType());
-                FPRouteInput& request = requests.emplace_back();
-                base->GetDepot().PrepareSupplyRoute(request, point->GetLocation(), base->GetLocation(), type,
-                                                    base->GetMoveType());
-            }
-        }
-        std::vector<FPRouteOutput> together(requests.size());
-        std::vector<bool> found;
-        RunSupplyPathSearches(requests, together, found);
-        ASSERT_EQ(found.size(), requests.size());
-        for (std::size_t i = 0; i < requests.size(); ++i) {
-            FPRouteOutput alone;
-            const bool aloneFound = RunSupplyPathSearch(requests[i], alone);
-            ++tally.roads;
-            tally.found += aloneFound ? 1 : 0;
-            tally.threatened += alone.GetThreatSum() != 0 || alone.GetSecondThreatSum() != 0 ? 1 : 0;
-            EXPECT_EQ(found[i], aloneFound) << "road " << i;
-            EXPECT_EQ(std::vector<FPPoint<std::int32_t>>(together[i].GetPoints().begin(), together[i].GetPoints().end()),
-                      std::vector<FPPoint<std::int32_t>>(alone.GetPoints().begin(), alone.GetPoints().end()))
-                << "road " << i;
-            EXPECT_EQ(together[i].GetThreatSum(), alone.GetThreatSum()) << "road " << i;
-            EXPECT_EQ(together[i].GetSecondThreatSum(), alone.GetSecondThreatSum()) << "road " << i;
-            EXPECT_EQ(together[i].GetFirstThreatPoint(), alone.GetFirstThreatPoint()) << "road " << i;
-            EXPECT_EQ(together[i].GetMoveLength(), alone.GetMoveLength()) << "road " << i;
-        }
-    }
+    CheckSupplyRoads(HeadlessSearchSupplyRoads(scenario), tally);
 }
 
 // On the sample set out sixteen times, each side's first entry point's
@@ -163,11 +144,16 @@ RoadTally PlayComparingRoads(HeadlessGame::Settings settings, std::int32_t minut
 
 TEST_F(HeadlessSupplyRoadsTest, TheSampleBattlesSupplyRoadsSearchedTogetherAreThoseSearchedAlone)
 {
-    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
-    settings.seed = 1;
-    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
-    settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
-    const RoadTally tally = PlayComparingRoads(settings, 600, 60);
+    // The twelve-hour battle with both sides' plans (seed 1), shared with
+    // the program's other tests of it, searches the roads at the end of each
+    // of its first ten hours of play (HeadlessSampleTwelveHourBattle); the
+    // search changes nothing the replay would see.
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true);
+    EXPECT_TRUE(battle.played) << battle.summary.error;
+    EXPECT_TRUE(battle.summary.replayMatched);
+    RoadTally tally;
+    for (const HeadlessSupplyRoadSearch& search : battle.supplyRoadsByHour)
+        CheckSupplyRoads(search, tally);
     EXPECT_EQ(tally.checks, 10);
     EXPECT_GT(tally.found, 0);
 }
