@@ -41,6 +41,7 @@ class ScenDump;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
 class ScenKnownEnemyIndex;
+class ScenOwnForceIndex;
 class ScenRealForce;
 class ScenReinforcementSchedule;
 class ScenSideIntel;
@@ -132,7 +133,12 @@ public:
     // --- Forces and force trees ---
     ScenRealForce* GetTopForce() const;
     void SetTopForce(ScenRealForce* force);
+    // Change the list through AddForce and RemoveForce, or change its length:
+    // the filing of the units by place sees nothing else.
     CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() noexcept { return m_forces; }
+    const CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() const noexcept { return m_forces; }
+    // The units filed by place, made on first use (simulation thread).
+    ScenOwnForceIndex& GetOwnForceIndex() const;
     void AddForce(ScenRealForce* force);
     CPodIDPtr<ScenForceGroup>& GetForceGroup() noexcept { return m_forceGroup; }
     CPodIDPtr<ScenForceGroup>& GetOnMapForceGroup() noexcept { return m_onMapForceGroup; }
@@ -782,6 +788,8 @@ private:
     CPodIDPtr<EstabSide> m_estabSide;
     CPodIDPtr<ScenRealForce> m_topForce;
     CPodVector<CPodIDPtr<ScenRealForce>> m_forces;
+    mutable std::unique_ptr<ScenOwnForceIndex> m_ownForceIndex;
+    mutable std::vector<std::int32_t> m_ownForcePositions;
     CPodIDPtr<ScenForceGroup> m_forceGroup;
     CPodIDPtr<ScenForceGroup> m_onMapForceGroup;
     bool m_onMapGroupChanged = false;
