@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -203,12 +204,20 @@ TEST_F(ScenOwnForceIndexTest, ManyRandomMovesLeaveEveryAnswerAsTheWalks)
                 unit->SetStatus(unit->IsOnMap() ? kScenForceInactive : kScenForceOnMap);
                 break;
             default:
+                unit->SetRoutStatus(unit->GetRoutStatus() == kScenRoutNormal ? kScenRoutRouting : kScenRoutNormal);
                 break;
             }
         }
         const Point point{coordinate(), coordinate()};
         const std::int32_t range = ranges[draw() % std::size(ranges)];
-        ASSERT_EQ(Walked(point, range), Indexed(point, range)) << "round " << round;
+        const std::vector<ScenRealForce*> walked = Walked(point, range);
+        ASSERT_EQ(walked, Indexed(point, range)) << "round " << round;
+        // Whether any unit in good enough order stands there: routing units
+        // do not count.
+        const bool steadyNear = std::any_of(walked.begin(), walked.end(), [](const ScenRealForce* unit) {
+            return unit->GetRoutStatus() != kScenRoutRouting;
+        });
+        ASSERT_EQ(steadyNear, side->IsOwnForceWithinRange(point, range)) << "round " << round;
     }
 }
 
