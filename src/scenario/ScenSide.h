@@ -16,6 +16,7 @@
 #include "scenario/ScenWeaponKillCount.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -139,6 +140,11 @@ public:
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() const noexcept { return m_forces; }
     // The units filed by place, made on first use (simulation thread).
     ScenOwnForceIndex& GetOwnForceIndex() const;
+    // Whether the questions of units near a point read the filing: a short
+    // list costs less to walk than the filing costs to keep up with every
+    // change of every unit; the answers are the same either way.
+    static constexpr std::size_t kOwnForcesFiledFrom = 64;
+    bool IsOwnForceListFiled() const noexcept { return m_forces.size() >= kOwnForcesFiledFrom; }
     void AddForce(ScenRealForce* force);
     CPodIDPtr<ScenForceGroup>& GetForceGroup() noexcept { return m_forceGroup; }
     CPodIDPtr<ScenForceGroup>& GetOnMapForceGroup() noexcept { return m_onMapForceGroup; }

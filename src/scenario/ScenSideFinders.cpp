@@ -224,16 +224,23 @@ bool ScenSide::CollectOwnForcesWithin(std::vector<ScenRealForce*>& list, const F
                                       std::int32_t range) const
 {
     list.clear();
+    const auto near = [&point, range](const ScenRealForce* force) {
+        return force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, range);
+    };
+    if (!IsOwnForceListFiled()) {
+        for (const CPodIDPtr<ScenRealForce>& entry : m_forces)
+            if (ScenRealForce* force = entry.Get(); near(force))
+                list.push_back(force);
+        return !list.empty();
+    }
     // Every unit not farther than range lies within range on both axes, and
     // the filing hands those back in list order: the walk's answer.
     std::vector<std::int32_t>& positions = m_ownForcePositions;
     positions.clear();
     GetOwnForceIndex().CollectPlacedNear(point, range, positions);
-    for (const std::int32_t position : positions) {
-        ScenRealForce* force = m_forces[static_cast<std::size_t>(position)].Get();
-        if (force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, range))
+    for (const std::int32_t position : positions)
+        if (ScenRealForce* force = m_forces[static_cast<std::size_t>(position)].Get(); near(force))
             list.push_back(force);
-    }
     return !list.empty();
 }
 

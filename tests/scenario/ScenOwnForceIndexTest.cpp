@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -56,8 +57,21 @@ protected:
         return unit;
     }
 
-    // What the side answers, through its filing.
+    // What the filing hands back, put to the walk's test.
     std::vector<ScenRealForce*> Indexed(const Point& point, std::int32_t range)
+    {
+        std::vector<std::int32_t> positions;
+        side->GetOwnForceIndex().CollectPlacedNear(point, range, positions);
+        std::vector<ScenRealForce*> out;
+        for (const std::int32_t position : positions)
+            if (ScenRealForce* force = side->GetForces()[static_cast<std::size_t>(position)].Get();
+                force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, range))
+                out.push_back(force);
+        return out;
+    }
+
+    // What the side answers: through its filing once the list is long.
+    std::vector<ScenRealForce*> Answered(const Point& point, std::int32_t range)
     {
         std::vector<ScenRealForce*> out;
         side->CollectOwnForcesWithin(out, point, range);
@@ -129,6 +143,7 @@ TEST_F(ScenOwnForceIndexTest, UnitsAtTheRangeAndOnCellBordersAreFoundAsTheWalkFi
         }
         EXPECT_EQ(expected, Walked(p, kRange));
         EXPECT_EQ(expected, Indexed(p, kRange));
+        EXPECT_EQ(expected, Answered(p, kRange));
         // A zero range finds only what stands at the point; a negative none.
         EXPECT_EQ(Walked(p, 0), Indexed(p, 0));
         EXPECT_EQ(Indexed(p, 0).size(), 1U);
@@ -184,7 +199,8 @@ TEST_F(ScenOwnForceIndexTest, ManyRandomMovesLeaveEveryAnswerAsTheWalks)
     std::mt19937 draw(20261220);
     const auto coordinate = [&draw] { return std::uniform_int_distribution<std::int32_t>(-3 * kCell, 6 * kCell)(draw); };
     std::vector<ScenRealForce*> units;
-    for (int i = 0; i < 60; ++i)
+    // Enough units that the side's own answers read the filing.
+    for (std::size_t i = 0; i < ScenSide::kOwnForcesFiledFrom + 36; ++i)
         units.push_back(AddUnit({coordinate(), coordinate()}));
     const std::int32_t ranges[] = {0, 500, 3000, kCell, 3 * kCell};
     for (int round = 0; round < 200; ++round) {
@@ -212,6 +228,7 @@ TEST_F(ScenOwnForceIndexTest, ManyRandomMovesLeaveEveryAnswerAsTheWalks)
         const std::int32_t range = ranges[draw() % std::size(ranges)];
         const std::vector<ScenRealForce*> walked = Walked(point, range);
         ASSERT_EQ(walked, Indexed(point, range)) << "round " << round;
+        ASSERT_EQ(walked, Answered(point, range)) << "round " << round;
         // Whether any unit in good enough order stands there: routing units
         // do not count.
         const bool steadyNear = std::any_of(walked.begin(), walked.end(), [](const ScenRealForce* unit) {
