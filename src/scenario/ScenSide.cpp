@@ -19,6 +19,7 @@
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
+#include "scenario/ScenOwnForceIndex.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSideAirSortieStore.h"
 #include "scenario/ScenSideEntryPointNotice.h"
@@ -137,6 +138,13 @@ ScenKnownEnemyIndex& ScenSide::GetKnownEnemyIndex()
     return *m_knownEnemyIndex;
 }
 
+ScenOwnForceIndex& ScenSide::GetOwnForceIndex() const
+{
+    if (m_ownForceIndex == nullptr)
+        m_ownForceIndex = std::make_unique<ScenOwnForceIndex>(*this);
+    return *m_ownForceIndex;
+}
+
 const CPodClass& ScenSide::GetClass() const
 {
     return s_scenSideClass;
@@ -167,6 +175,8 @@ void ScenSide::Serialize(CPodArchive& archive)
     m_estabSide.Serialize(archive);
     m_topForce.Serialize(archive);
     m_forces.Serialize(archive);
+    if (archive.IsLoading() && m_ownForceIndex != nullptr)
+        m_ownForceIndex->Invalidate();
     if (version >= ScenVersions::kScenVersionSideForceGroup)
         m_forceGroup.Serialize(archive);
     if (version >= ScenVersions::kScenVersionSideOnMapForceGroup) {
@@ -446,6 +456,8 @@ void ScenSide::SetTopForce(ScenRealForce* force)
 void ScenSide::AddForce(ScenRealForce* force)
 {
     m_forces.emplace_back(force);
+    if (m_ownForceIndex != nullptr)
+        m_ownForceIndex->Invalidate();
     MarkModified();
 }
 
@@ -629,6 +641,8 @@ CPodFloat ScenSide::GetSupplyLevelFactor() const
 void ScenSide::RemoveForce(const ScenRealForce* force)
 {
     ScenSideListRemove(m_forces, force);
+    if (m_ownForceIndex != nullptr)
+        m_ownForceIndex->Invalidate();
     MarkModified();
 }
 

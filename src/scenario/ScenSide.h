@@ -16,6 +16,7 @@
 #include "scenario/ScenWeaponKillCount.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +42,7 @@ class ScenDump;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
 class ScenKnownEnemyIndex;
+class ScenOwnForceIndex;
 class ScenRealForce;
 class ScenReinforcementSchedule;
 class ScenSideIntel;
@@ -132,7 +134,17 @@ public:
     // --- Forces and force trees ---
     ScenRealForce* GetTopForce() const;
     void SetTopForce(ScenRealForce* force);
+    // Change the list through AddForce and RemoveForce, or change its length:
+    // the filing of the units by place sees nothing else.
     CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() noexcept { return m_forces; }
+    const CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() const noexcept { return m_forces; }
+    // The units filed by place, made on first use (simulation thread).
+    ScenOwnForceIndex& GetOwnForceIndex() const;
+    // Whether the questions of units near a point read the filing: a short
+    // list costs less to walk than the filing costs to keep up with every
+    // change of every unit; the answers are the same either way.
+    static constexpr std::size_t kOwnForcesFiledFrom = 64;
+    bool IsOwnForceListFiled() const noexcept { return m_forces.size() >= kOwnForcesFiledFrom; }
     void AddForce(ScenRealForce* force);
     CPodIDPtr<ScenForceGroup>& GetForceGroup() noexcept { return m_forceGroup; }
     CPodIDPtr<ScenForceGroup>& GetOnMapForceGroup() noexcept { return m_onMapForceGroup; }
@@ -782,6 +794,8 @@ private:
     CPodIDPtr<EstabSide> m_estabSide;
     CPodIDPtr<ScenRealForce> m_topForce;
     CPodVector<CPodIDPtr<ScenRealForce>> m_forces;
+    mutable std::unique_ptr<ScenOwnForceIndex> m_ownForceIndex;
+    mutable std::vector<std::int32_t> m_ownForcePositions;
     CPodIDPtr<ScenForceGroup> m_forceGroup;
     CPodIDPtr<ScenForceGroup> m_onMapForceGroup;
     bool m_onMapGroupChanged = false;

@@ -12,6 +12,7 @@
 #include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
+#include "scenario/ScenOwnForceIndex.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
@@ -223,11 +224,23 @@ bool ScenSide::CollectOwnForcesWithin(std::vector<ScenRealForce*>& list, const F
                                       std::int32_t range) const
 {
     list.clear();
-    for (const CPodIDPtr<ScenRealForce>& entry : m_forces) {
-        ScenRealForce* force = entry.Get();
-        if (force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, range))
-            list.push_back(force);
+    const auto near = [&point, range](const ScenRealForce* force) {
+        return force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, range);
+    };
+    if (!IsOwnForceListFiled()) {
+        for (const CPodIDPtr<ScenRealForce>& entry : m_forces)
+            if (ScenRealForce* force = entry.Get(); near(force))
+                list.push_back(force);
+        return !list.empty();
     }
+    // Every unit not farther than range lies within range on both axes, and
+    // the filing hands those back in list order: the walk's answer.
+    std::vector<std::int32_t>& positions = m_ownForcePositions;
+    positions.clear();
+    GetOwnForceIndex().CollectPlacedNear(point, range, positions);
+    for (const std::int32_t position : positions)
+        if (ScenRealForce* force = m_forces[static_cast<std::size_t>(position)].Get(); near(force))
+            list.push_back(force);
     return !list.empty();
 }
 

@@ -15,6 +15,7 @@
 #include "intel/ScenSideIntel.h"
 #include "map/Map.h"
 #include "planning/ScenMissionPlan.h"
+#include "scenario/ScenOwnForceIndex.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
@@ -24,8 +25,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -89,10 +92,20 @@ bool ScenSide::IsKnownEnemyWithinRange(const FPPoint<std::int32_t>& point, std::
 
 bool ScenSide::IsOwnForceWithinRange(const FPPoint<std::int32_t>& point, std::int32_t range) const
 {
-    return std::any_of(m_forces.begin(), m_forces.end(), [&](const CPodIDPtr<ScenRealForce>& entry) {
-        const ScenRealForce* force = entry.Get();
+    const auto steadyNear = [&point, range](const ScenRealForce* force) {
         return force != nullptr && force->IsOnMap() && !ScenQueryIsRouting(*force) &&
                !force->GetLocation().IsFartherThan(point, range);
+    };
+    if (!IsOwnForceListFiled())
+        return std::any_of(m_forces.begin(), m_forces.end(),
+                           [&](const CPodIDPtr<ScenRealForce>& entry) { return steadyNear(entry.Get()); });
+    // The filing hands back every unit on the map within range, and more:
+    // the test chooses, so the answer is the walk's.
+    std::vector<std::int32_t>& positions = m_ownForcePositions;
+    positions.clear();
+    GetOwnForceIndex().CollectPlacedNear(point, range, positions);
+    return std::any_of(positions.begin(), positions.end(), [&](std::int32_t position) {
+        return steadyNear(m_forces[static_cast<std::size_t>(position)].Get());
     });
 }
 

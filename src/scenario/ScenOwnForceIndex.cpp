@@ -1,0 +1,162 @@
+#include "scenario/ScenOwnForceIndex.h"
+
+#include "forces/ScenRealForce.h"
+#include "intel/ScenForcePlacementLog.h"
+#include "scenario/ScenSide.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace
+{
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) noexcept
+{
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+// Rows in the high half, columns (offset to stay positive) in the low: one
+// row's cells are consecutive keys, in column order.
+std::int64_t CellKeyOf(std::int64_t row, std::int64_t column) noexcept
+{
+    return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
+}
+
+std::int64_t KeyOf(const ScenBaseForce& force)
+{
+    return ScenForcePlacementLog::KeyOf(force.GetClassID(), force.GetObjectID());
+}
+} // namespace
+
+void ScenOwnForceIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, std::int32_t range,
+                                          std::vector<std::int32_t>& positions)
+{
+    Update();
+    std::vector<std::int32_t>& found = m_found;
+    found.clear();
+    if (range >= 0 && !m_cells.empty()) {
+        const std::int64_t reach = range;
+        const auto within = [&point, reach](const FPPoint<std::int32_t>& place) {
+            const std::int64_t dx = std::int64_t{place.x} - point.x;
+            const std::int64_t dy = std::int64_t{place.y} - point.y;
+            return dx <= reach && -dx <= reach && dy <= reach && -dy <= reach;
+        };
+        const auto keep = [this, &found, &within](const std::vector<std::int32_t>& cell) {
+            for (const std::int32_t position : cell)
+                if (within(m_entries[static_cast<std::size_t>(position)].place))
+                    found.push_back(position);
+        };
+        const std::int64_t firstColumn = FloorDivide(std::int64_t{point.x} - reach, kCellSize);
+        const std::int64_t lastColumn = FloorDivide(std::int64_t{point.x} + reach, kCellSize);
+        const std::int64_t firstRow = FloorDivide(std::int64_t{point.y} - reach, kCellSize);
+        const std::int64_t lastRow = FloorDivide(std::int64_t{point.y} + reach, kCellSize);
+        // A square taller than the filed cells are many reads every cell
+        // instead; the filed places still choose.
+        if (lastRow - firstRow >= static_cast<std::int64_t>(m_cells.size())) {
+            for (const auto& [cell, held] : m_cells)
+                keep(held);
+        } else {
+            for (std::int64_t row = firstRow; row <= lastRow; ++row)
+                for (auto it = m_cells.lower_bound(CellKeyOf(row, firstColumn));
+                     it != m_cells.end() && it->first <= CellKeyOf(row, lastColumn); ++it)
+                    keep(it->second);
+        }
+    }
+    found.insert(found.end(), m_always.begin(), m_always.end());
+    // Every position is filed in one cell or among the always read, never
+    // both: sorting gives list order without repeats.
+    std::sort(found.begin(), found.end());
+    positions.insert(positions.end(), found.begin(), found.end());
+}
+
+ScenOwnForceIndex::CellKey ScenOwnForceIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept
+{
+    return CellKeyOf(FloorDivide(point.y, kCellSize), FloorDivide(point.x, kCellSize));
+}
+
+void ScenOwnForceIndex::Update()
+{
+    const ScenForcePlacementLog& log = ScenForcePlacementLog::ForThisThread();
+    if (m_valid && (log.GetSerial() != m_logSerial || m_logRead < log.GetFirst() ||
+                    m_entries.size() != m_side.GetForces().size()))
+        m_valid = false;
+    if (m_valid) {
+        const std::uint64_t end = log.GetEnd();
+        for (std::uint64_t at = m_logRead; at < end && m_valid; ++at) {
+            const std::int64_t key = log.At(at);
+            for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
+                 it != m_byKey.end() && it->first == key && m_valid; ++it)
+                m_valid = File(it->second);
+        }
+    }
+    if (!m_valid)
+        Rebuild();
+    m_logSerial = log.GetSerial();
+    m_logRead = log.GetEnd();
+}
+
+void ScenOwnForceIndex::Rebuild()
+{
+    const auto& forces = m_side.GetForces();
+    m_entries.assign(forces.size(), Entry());
+    m_cells.clear();
+    m_always.clear();
+    m_byKey.clear();
+    m_valid = true;
+    for (std::size_t i = 0; i < forces.size(); ++i) {
+        const std::int32_t position = static_cast<std::int32_t>(i);
+        File(position);
+        if (const std::int64_t key = m_entries[i].key; key != 0)
+            m_byKey.emplace_back(key, position);
+    }
+    std::sort(m_byKey.begin(), m_byKey.end());
+}
+
+void ScenOwnForceIndex::Unfile(std::int32_t position)
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(position)];
+    if (entry.cell != kNoCell) {
+        if (const auto found = m_cells.find(entry.cell); found != m_cells.end()) {
+            std::vector<std::int32_t>& held = found->second;
+            held.erase(std::remove(held.begin(), held.end(), position), held.end());
+            if (held.empty())
+                m_cells.erase(found);
+        }
+    }
+    if (entry.always)
+        m_always.erase(std::remove(m_always.begin(), m_always.end(), position), m_always.end());
+    entry.cell = kNoCell;
+    entry.always = false;
+}
+
+bool ScenOwnForceIndex::File(std::int32_t position)
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(position)];
+    const ScenRealForce* force = m_side.GetForces()[static_cast<std::size_t>(position)].Get();
+    if (force == nullptr) {
+        // No unit to file: the walk passes over the position, and reading it
+        // at every question keeps whatever it may hold later in view.
+        Unfile(position);
+        entry.always = true;
+        m_always.push_back(position);
+        return true;
+    }
+    const std::int64_t key = KeyOf(*force);
+    if (entry.key == 0)
+        entry.key = key;
+    else if (entry.key != key)
+        return false;
+    if (!force->IsOnMap()) {
+        Unfile(position);
+        return true;
+    }
+    const FPPoint<std::int32_t> place = force->GetLocation();
+    const CellKey cell = CellOf(place);
+    if (cell != entry.cell) {
+        Unfile(position);
+        entry.cell = cell;
+        m_cells[cell].push_back(position);
+    }
+    entry.place = place;
+    return true;
+}
