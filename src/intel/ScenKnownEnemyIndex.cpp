@@ -106,7 +106,7 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
     if (visibilityLearnt)
         for (const std::int32_t position : std::vector<std::int32_t>(m_always))
             if (!File(position))
-                m_valid = false;
+                m_reader.Invalidate();
 }
 
 void ScenKnownEnemyIndex::KeepFiledWithin(std::vector<std::int32_t>& positions, const FPPoint<std::int32_t>& here,
@@ -236,23 +236,8 @@ void ScenKnownEnemyIndex::CollectWithin(const Grid& grid, const FPPoint<std::int
 
 void ScenKnownEnemyIndex::Update()
 {
-    const ScenForcePlacementLog& log = ScenForcePlacementLog::ForThisThread();
-    if (m_valid && (log.GetSerial() != m_logSerial || m_logRead < log.GetFirst() ||
-                    m_entries.size() != m_side.GetKnownEnemies().size()))
-        m_valid = false;
-    if (m_valid) {
-        const std::uint64_t end = log.GetEnd();
-        for (std::uint64_t at = m_logRead; at < end && m_valid; ++at) {
-            const std::int64_t key = log.At(at);
-            for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
-                 it != m_byKey.end() && it->first == key && m_valid; ++it)
-                m_valid = File(it->second);
-        }
-    }
-    if (!m_valid)
-        Rebuild();
-    m_logSerial = log.GetSerial();
-    m_logRead = log.GetEnd();
+    m_reader.CatchUp(m_entries.size() == m_side.GetKnownEnemies().size(), m_byKey,
+                     [this](std::int32_t position) { return File(position); }, [this] { Rebuild(); });
 }
 
 void ScenKnownEnemyIndex::Rebuild()
@@ -265,7 +250,6 @@ void ScenKnownEnemyIndex::Rebuild()
     m_byKey.clear();
     m_largestRadius = 0;
     m_largestVisibility = 0;
-    m_valid = true;
     for (std::size_t i = 0; i < known.size(); ++i) {
         const std::int32_t position = static_cast<std::int32_t>(i);
         File(position);

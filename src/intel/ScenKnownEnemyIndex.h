@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "intel/ScenForcePlacementReader.h"
 #include "pod/CPtr.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ public:
                            std::vector<std::int32_t>& positions);
 
     // Everything is filed afresh before the next look.
-    void Invalidate() noexcept { m_valid = false; }
+    void Invalidate() noexcept { m_reader.Invalidate(); }
 
 private:
     using CellKey = std::int64_t;
@@ -115,9 +116,7 @@ private:
     void Unfile(std::int32_t position);
 
     ScenSide& m_side;
-    bool m_valid = false;
-    std::uint64_t m_logSerial = 0;
-    std::uint64_t m_logRead = 0;
+    ScenForcePlacementReader m_reader;
     std::vector<Entry> m_entries;
     // Pictures and real units by key, each with its list position, sorted.
     std::vector<std::pair<std::int64_t, std::int32_t>> m_byKey;

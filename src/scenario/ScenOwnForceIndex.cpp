@@ -76,23 +76,8 @@ ScenOwnForceIndex::CellKey ScenOwnForceIndex::CellOf(const FPPoint<std::int32_t>
 
 void ScenOwnForceIndex::Update()
 {
-    const ScenForcePlacementLog& log = ScenForcePlacementLog::ForThisThread();
-    if (m_valid && (log.GetSerial() != m_logSerial || m_logRead < log.GetFirst() ||
-                    m_entries.size() != m_side.GetForces().size()))
-        m_valid = false;
-    if (m_valid) {
-        const std::uint64_t end = log.GetEnd();
-        for (std::uint64_t at = m_logRead; at < end && m_valid; ++at) {
-            const std::int64_t key = log.At(at);
-            for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
-                 it != m_byKey.end() && it->first == key && m_valid; ++it)
-                m_valid = File(it->second);
-        }
-    }
-    if (!m_valid)
-        Rebuild();
-    m_logSerial = log.GetSerial();
-    m_logRead = log.GetEnd();
+    m_reader.CatchUp(m_entries.size() == m_side.GetForces().size(), m_byKey,
+                     [this](std::int32_t position) { return File(position); }, [this] { Rebuild(); });
 }
 
 void ScenOwnForceIndex::Rebuild()
@@ -102,7 +87,6 @@ void ScenOwnForceIndex::Rebuild()
     m_cells.clear();
     m_always.clear();
     m_byKey.clear();
-    m_valid = true;
     for (std::size_t i = 0; i < forces.size(); ++i) {
         const std::int32_t position = static_cast<std::int32_t>(i);
         File(position);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "intel/ScenForcePlacementReader.h"
 
 #include <cstdint>
 #include <map>
@@ -49,7 +50,7 @@ public:
                            std::vector<std::int32_t>& positions);
 
     // Everything is filed afresh before the next question.
-    void Invalidate() noexcept { m_valid = false; }
+    void Invalidate() noexcept { m_reader.Invalidate(); }
 
 private:
     using CellKey = std::int64_t;
@@ -73,9 +74,7 @@ private:
     void Unfile(std::int32_t position);
 
     const ScenSide& m_side;
-    bool m_valid = false;
-    std::uint64_t m_logSerial = 0;
-    std::uint64_t m_logRead = 0;
+    ScenForcePlacementReader m_reader;
     std::vector<Entry> m_entries;
     // Units by placement key, each with its list position, sorted.
     std::vector<std::pair<std::int64_t, std::int32_t>> m_byKey;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,24 @@ protected:
     void DrawSymbol(GameAnimRefreshContext&, int, int, bool) override {}
     void DrawMarker(GameAnimRefreshContext&) override {}
 };
+
+// A tank company of the enemy's on the map and the side's picture of it,
+// identified, 40 men strong, with the quality and the minutes since it was
+// last seen given.
+ScenIntelEnemyForce* AddSightedTankCompany(ForceTestWorld& world, CPodFloat quality, std::int32_t minutesAgo)
+{
+    ScenRealForce* enemy = world.AddUnit(world.builder.GetTankCompany(), 90);
+    enemy->SetStatus(GameAnimForceData::kOnMap);
+    auto* picture = world.Add<ScenIntelEnemyForce>();
+    picture->SetRealForce(enemy);
+    picture->SetStatus(GameAnimForceData::kOnMap);
+    picture->SetEstab(world.builder.GetTankCompany());
+    picture->SetPersonnel(40);
+    picture->SetIdentified(true);
+    picture->SetQuality(quality);
+    picture->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - minutesAgo));
+    return picture;
+}
 
 // Each row changes the unit through one of the game's writers after the
 // record was copied whole. Beforehand, one field of each part was changed
@@ -189,16 +208,7 @@ TEST(GameAnimForceObjectRefreshTest, ARefreshAskedForWithoutAChangeOfTheUnitCopi
 TEST(GameAnimForceObjectRefreshTest, APicturesAgeingShowsItsQualityAsAWholeCopyShowsIt)
 {
     ForceTestWorld world;
-    ScenRealForce* enemy = world.AddUnit(world.builder.GetTankCompany(), 90);
-    enemy->SetStatus(GameAnimForceData::kOnMap);
-    auto* picture = world.Add<ScenIntelEnemyForce>();
-    picture->SetRealForce(enemy);
-    picture->SetStatus(GameAnimForceData::kOnMap);
-    picture->SetEstab(world.builder.GetTankCompany());
-    picture->SetPersonnel(40);
-    picture->SetIdentified(true);
-    picture->SetQuality(CPodFloat(0.9));
-    picture->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 3));
+    ScenIntelEnemyForce* picture = AddSightedTankCompany(world, CPodFloat(0.9), 3);
     // Reported often enough to stay current while it ages.
     picture->SetReportingInterval(FPDuration::FromMinutes(60));
     GameAnimManager manager;
@@ -291,17 +301,9 @@ TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqu
             own->SetStatus(GameAnimForceData::kOnMap);
         unit->SetLocation(FPPoint<int32_t>(1000, 1000));
         unit->SetSuperior(hq);
-        ScenRealForce* enemy = world.AddUnit(world.builder.GetTankCompany(), 90);
-        enemy->SetStatus(GameAnimForceData::kOnMap);
+        ScenIntelEnemyForce* picture = AddSightedTankCompany(world, CPodFloat(0.5), 30);
+        ScenRealForce* enemy = picture->GetRealForce();
         enemy->SetLocation(FPPoint<int32_t>(5000, 5000));
-        auto* picture = world.Add<ScenIntelEnemyForce>();
-        picture->SetRealForce(enemy);
-        picture->SetStatus(GameAnimForceData::kOnMap);
-        picture->SetEstab(world.builder.GetTankCompany());
-        picture->SetPersonnel(40);
-        picture->SetIdentified(true);
-        picture->SetQuality(CPodFloat(0.5));
-        picture->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 30));
         GameAnimManager manager;
         RefreshedUnitObject own(unit, &manager, nullptr, {});
         RefreshedUnitObject seen(picture, &manager, nullptr, {});
