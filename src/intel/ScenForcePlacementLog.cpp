@@ -17,9 +17,14 @@ ScenForcePlacementLog& ScenForcePlacementLog::ForThisThread()
     return log;
 }
 
+ScenForcePlacementLog::Key ScenForcePlacementLog::KeyOf(const ScenBaseForce& force)
+{
+    return KeyOf(force.GetClassID(), force.GetObjectID());
+}
+
 void ScenForcePlacementLog::NoteChanged(const ScenBaseForce& force)
 {
-    ForThisThread().Append(KeyOf(force.GetClassID(), force.GetObjectID()));
+    ForThisThread().Append(KeyOf(force));
 }
 
 void ScenForcePlacementLog::Append(Key key)

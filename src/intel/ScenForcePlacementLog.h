@@ -22,6 +22,8 @@ public:
                                 static_cast<std::uint32_t>(objectID));
     }
 
+    // The key the log names the force by.
+    static Key KeyOf(const ScenBaseForce& force);
     // Notes a change of the force on this thread's log.
     static void NoteChanged(const ScenBaseForce& force);
     // This thread's log.

@@ -17,6 +17,20 @@ public:
     // sorted.
     using ByKey = std::vector<std::pair<ScenForcePlacementLog::Key, std::int32_t>>;
 
+    // The cells a filing keeps its forces in: square, of a side in metres,
+    // keyed with the rows in the high half and the columns (offset to stay
+    // positive) in the low, so that one row's cells are consecutive keys in
+    // column order.
+    static std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) noexcept
+    {
+        const std::int64_t quotient = value / divisor;
+        return quotient * divisor > value ? quotient - 1 : quotient;
+    }
+    static std::int64_t CellKeyOf(std::int64_t row, std::int64_t column) noexcept
+    {
+        return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
+    }
+
     // The filing reads everything afresh at the next catch-up.
     void Invalidate() noexcept { m_valid = false; }
 

@@ -13,6 +13,8 @@
 
 namespace
 {
+using Cells = ScenForcePlacementReader;
+
 // The length a test of "plainly farther than the distance" allows on
 // either axis: the distance and its rounding (a fraction of a metre in a
 // thousand).
@@ -29,23 +31,6 @@ bool IsPlainlyFartherThan(const FPPoint<std::int32_t>& a, const FPPoint<std::int
     return dx > limit || -dx > limit || dy > limit || -dy > limit;
 }
 
-std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) noexcept
-{
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-// Rows in the high half, columns (offset to stay positive) in the low: one
-// row's cells are consecutive keys, in column order.
-std::int64_t CellKeyOf(std::int64_t row, std::int64_t column) noexcept
-{
-    return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
-}
-
-std::int64_t KeyOf(const ScenBaseForce& force)
-{
-    return ScenForcePlacementLog::KeyOf(force.GetClassID(), force.GetObjectID());
-}
 } // namespace
 
 bool ScenKnownEnemyIndex::IsLookedAt(ScenIntelEnemyForce* picture, const FPPoint<std::int32_t>& here,
@@ -88,7 +73,7 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
     for (const ScenIntelEnemyForce* picture : listed) {
         if (picture == nullptr)
             continue;
-        const std::int64_t key = KeyOf(*picture);
+        const std::int64_t key = ScenForcePlacementLog::KeyOf(*picture);
         for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
              it != m_byKey.end() && it->first == key; ++it)
             positions.push_back(it->second);
@@ -182,7 +167,7 @@ void ScenKnownEnemyIndex::PutInListOrder(std::vector<std::int32_t>& positions)
 
 ScenKnownEnemyIndex::CellKey ScenKnownEnemyIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept
 {
-    return CellKeyOf(FloorDivide(point.y, kCellSize), FloorDivide(point.x, kCellSize));
+    return Cells::CellKeyOf(Cells::FloorDivide(point.y, kCellSize), Cells::FloorDivide(point.x, kCellSize));
 }
 
 void ScenKnownEnemyIndex::AddTo(Grid& grid, CellKey cell, std::int32_t position)
@@ -206,10 +191,10 @@ void ScenKnownEnemyIndex::CollectWithin(const Grid& grid, const FPPoint<std::int
 {
     if (reach < 0 || grid.empty())
         return;
-    const std::int64_t left = FloorDivide(std::int64_t{here.x} - reach, kCellSize);
-    const std::int64_t right = FloorDivide(std::int64_t{here.x} + reach, kCellSize);
-    const std::int64_t top = FloorDivide(std::int64_t{here.y} - reach, kCellSize);
-    const std::int64_t bottom = FloorDivide(std::int64_t{here.y} + reach, kCellSize);
+    const std::int64_t left = Cells::FloorDivide(std::int64_t{here.x} - reach, kCellSize);
+    const std::int64_t right = Cells::FloorDivide(std::int64_t{here.x} + reach, kCellSize);
+    const std::int64_t top = Cells::FloorDivide(std::int64_t{here.y} - reach, kCellSize);
+    const std::int64_t bottom = Cells::FloorDivide(std::int64_t{here.y} + reach, kCellSize);
     // Coordinates are 32-bit: no cell lies outside these.
     constexpr std::int64_t kFirstCell = INT32_MIN / kCellSize - 1;
     constexpr std::int64_t kLastCell = INT32_MAX / kCellSize + 1;
@@ -220,8 +205,8 @@ void ScenKnownEnemyIndex::CollectWithin(const Grid& grid, const FPPoint<std::int
     // A reach wider than the filed rows reads every cell instead.
     if (lastRow - firstRow >= static_cast<std::int64_t>(grid.size())) {
         for (const auto& [cell, positions] : grid) {
-            const std::int64_t column = cell - FloorDivide(cell, std::int64_t{1} << 32) * (std::int64_t{1} << 32) -
-                                        (std::int64_t{1} << 31);
+            const std::int64_t rowStep = std::int64_t{1} << 32;
+            const std::int64_t column = cell - Cells::FloorDivide(cell, rowStep) * rowStep - (std::int64_t{1} << 31);
             const std::int64_t row = (cell - column - (std::int64_t{1} << 31)) / (std::int64_t{1} << 32);
             if (row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn)
                 out.insert(out.end(), positions.begin(), positions.end());
@@ -229,8 +214,8 @@ void ScenKnownEnemyIndex::CollectWithin(const Grid& grid, const FPPoint<std::int
         return;
     }
     for (std::int64_t row = firstRow; row <= lastRow; ++row)
-        for (auto it = grid.lower_bound(CellKeyOf(row, firstColumn));
-             it != grid.end() && it->first <= CellKeyOf(row, lastColumn); ++it)
+        for (auto it = grid.lower_bound(Cells::CellKeyOf(row, firstColumn));
+             it != grid.end() && it->first <= Cells::CellKeyOf(row, lastColumn); ++it)
             out.insert(out.end(), it->second.begin(), it->second.end());
 }
 
@@ -285,9 +270,9 @@ bool ScenKnownEnemyIndex::File(std::int32_t position)
     // The look passes over a null picture.
     if (picture == nullptr)
         return true;
-    const std::int64_t pictureKey = KeyOf(*picture);
+    const std::int64_t pictureKey = ScenForcePlacementLog::KeyOf(*picture);
     const ScenRealForce* real = picture->GetRealForce();
-    const std::int64_t realKey = real != nullptr ? KeyOf(*real) : 0;
+    const std::int64_t realKey = real != nullptr ? ScenForcePlacementLog::KeyOf(*real) : 0;
     // The keys are filed as they were at the last fresh filing.
     const bool sameKeys = entry.pictureKey == 0 || (entry.pictureKey == pictureKey && entry.realKey == realKey);
     entry.pictureKey = pictureKey;

@@ -9,23 +9,7 @@
 
 namespace
 {
-std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) noexcept
-{
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-// Rows in the high half, columns (offset to stay positive) in the low: one
-// row's cells are consecutive keys, in column order.
-std::int64_t CellKeyOf(std::int64_t row, std::int64_t column) noexcept
-{
-    return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
-}
-
-std::int64_t KeyOf(const ScenBaseForce& force)
-{
-    return ScenForcePlacementLog::KeyOf(force.GetClassID(), force.GetObjectID());
-}
+using Cells = ScenForcePlacementReader;
 } // namespace
 
 void ScenOwnForceIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, std::int32_t range,
@@ -46,10 +30,10 @@ void ScenOwnForceIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, st
                 if (within(m_entries[static_cast<std::size_t>(position)].place))
                     found.push_back(position);
         };
-        const std::int64_t firstColumn = FloorDivide(std::int64_t{point.x} - reach, kCellSize);
-        const std::int64_t lastColumn = FloorDivide(std::int64_t{point.x} + reach, kCellSize);
-        const std::int64_t firstRow = FloorDivide(std::int64_t{point.y} - reach, kCellSize);
-        const std::int64_t lastRow = FloorDivide(std::int64_t{point.y} + reach, kCellSize);
+        const std::int64_t firstColumn = Cells::FloorDivide(std::int64_t{point.x} - reach, kCellSize);
+        const std::int64_t lastColumn = Cells::FloorDivide(std::int64_t{point.x} + reach, kCellSize);
+        const std::int64_t firstRow = Cells::FloorDivide(std::int64_t{point.y} - reach, kCellSize);
+        const std::int64_t lastRow = Cells::FloorDivide(std::int64_t{point.y} + reach, kCellSize);
         // A square taller than the filed cells are many reads every cell
         // instead; the filed places still choose.
         if (lastRow - firstRow >= static_cast<std::int64_t>(m_cells.size())) {
@@ -57,8 +41,8 @@ void ScenOwnForceIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, st
                 keep(held);
         } else {
             for (std::int64_t row = firstRow; row <= lastRow; ++row)
-                for (auto it = m_cells.lower_bound(CellKeyOf(row, firstColumn));
-                     it != m_cells.end() && it->first <= CellKeyOf(row, lastColumn); ++it)
+                for (auto it = m_cells.lower_bound(Cells::CellKeyOf(row, firstColumn));
+                     it != m_cells.end() && it->first <= Cells::CellKeyOf(row, lastColumn); ++it)
                     keep(it->second);
         }
     }
@@ -71,7 +55,7 @@ void ScenOwnForceIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, st
 
 ScenOwnForceIndex::CellKey ScenOwnForceIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept
 {
-    return CellKeyOf(FloorDivide(point.y, kCellSize), FloorDivide(point.x, kCellSize));
+    return Cells::CellKeyOf(Cells::FloorDivide(point.y, kCellSize), Cells::FloorDivide(point.x, kCellSize));
 }
 
 void ScenOwnForceIndex::Update()
@@ -125,7 +109,7 @@ bool ScenOwnForceIndex::File(std::int32_t position)
         m_always.push_back(position);
         return true;
     }
-    const std::int64_t key = KeyOf(*force);
+    const std::int64_t key = ScenForcePlacementLog::KeyOf(*force);
     if (entry.key == 0)
         entry.key = key;
     else if (entry.key != key)
