@@ -717,8 +717,12 @@ void HeadlessGame::ReadSideStandings(Session& session, Pass& pass)
         ScenSide* side = session.scenario->GetSide(i);
         if (side == nullptr)
             continue;
-        SideStanding standing{side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
-                              side->GetResultLevel(), side->GetSurrenderState()};
+        SideStanding standing;
+        standing.name = side->GetName();
+        standing.victoryPoints = side->GetVictoryPoints();
+        standing.meterRaw = side->GetVictoryMeter().GetRaw();
+        standing.resultLevel = side->GetResultLevel();
+        standing.surrenderState = side->GetSurrenderState();
         standing.suppliedAmmo = side->GetDump2().GetAmmo();
         standing.suppliedBasics = side->GetDump2().GetBasics();
         standing.suppliedFuel = side->GetDump2().GetFuel();

@@ -83,12 +83,6 @@ constexpr std::int32_t kPlanSchedulingLossThreatDistance = 300;
 constexpr std::uint32_t kPlanSchedulingRoutingActionMinutes = 10;
 constexpr std::uint32_t kPlanSchedulingFallingBackActionMinutes = 2;
 
-FPDateTime PlanSchedulingNow()
-{
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
-}
-
 // The live Rest task of the unit in the task's mission plan that ends last
 // (the earlier of two that end together); null when there is none.
 ScenTask* PlanSchedulingFindRestHalt(const ScenTask& task, const ScenRealForce& unit)

@@ -54,7 +54,7 @@ bool ScenPlayerPlanIsSoundOrder(const GameTask& order)
     const FPDateTime last = scenario->GetEndTime() + FPDuration::FromMinutes(1);
     const FPDateTime start = order.GetStartTime();
     const FPDateTime end = order.GetEndTime();
-    for (const FPDateTime time : {start, end})
+    for (const FPDateTime& time : {start, end})
         if (time.IsSet() && (time < first || time > last))
             return false;
     if (start.IsSet() && end.IsSet() && end < start)

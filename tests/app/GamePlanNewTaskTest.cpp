@@ -176,7 +176,8 @@ TEST_F(GamePlanNewTaskTest, NoTimeOfANewOrderPassesTheScenariosEnd)
         SCOPED_TRACE(types[i]);
         GameTask* task = New(types[i], {4000, 4000}, {units[i % units.size()]});
         ASSERT_NE(task, nullptr);
-        for (const FPDateTime time : {task->GetStartTime(), task->GetStartAtTime(), task->GetEndTime(), task->GetHHour()})
+        for (const FPDateTime& time :
+             {task->GetStartTime(), task->GetStartAtTime(), task->GetEndTime(), task->GetHHour()})
             EXPECT_LE(time, At(30));
         EXPECT_LE(task->GetStartAtTime(), task->GetEndTime());
     }

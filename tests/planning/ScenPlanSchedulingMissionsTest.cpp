@@ -307,7 +307,7 @@ TEST_F(ScenPlanSchedulingMissionsTest, ASubordinatesHoldStandsAtTheHeadquartersA
         Point expected;
     };
     ScenRealForce* sub = w.Unit({2000, 2000});
-    for (const Case c : {Case{TaskType::kHold, {1000, 1000}}, Case{TaskType::kBombard, {5000, 5000}},
+    for (const Case& c : {Case{TaskType::kHold, {1000, 1000}}, Case{TaskType::kBombard, {5000, 5000}},
                          Case{TaskType::kFire, {5000, 5000}}}) {
         SCOPED_TRACE(c.type);
         ScenMissionPlan* plan = w.Plan(hq, sub, c.type, false);

@@ -148,7 +148,7 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
                                     "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
                                     "' XDG_RUNTIME_DIR='" + home.Path().string() + "' ";
     std::string where;
-    for (const FPPoint<std::int32_t> point : {places.company, places.before, places.after, places.objective})
+    for (const FPPoint<std::int32_t>& point : {places.company, places.before, places.after, places.objective})
         where += " " + std::to_string(point.x) + " " + std::to_string(point.y);
     const std::string command = environment + "xvfb-run -a -s '-screen 0 " + sizeName + "x24' sh -c '\"" +
                                 TARVEX_PROGRAM "\" /resolution debug & p=$!; \"" + TARVEX_PLAY_GRAB "\" \"" +
