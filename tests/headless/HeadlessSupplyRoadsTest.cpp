@@ -39,6 +39,21 @@ struct RoadTally
     std::int32_t threatened = 0;
 };
 
+// One road as the search together and the search alone found it.
+void CheckSupplyRoad(const HeadlessSupplyRoadSearch::Found& together, const HeadlessSupplyRoadSearch::Found& alone,
+                     std::size_t i, RoadTally& tally)
+{
+    ++tally.roads;
+    tally.found += alone.found ? 1 : 0;
+    tally.threatened += alone.threatSum != 0 || alone.secondThreatSum != 0 ? 1 : 0;
+    EXPECT_EQ(together.found, alone.found) << "road " << i;
+    EXPECT_EQ(together.points, alone.points) << "road " << i;
+    EXPECT_EQ(together.threatSum, alone.threatSum) << "road " << i;
+    EXPECT_EQ(together.secondThreatSum, alone.secondThreatSum) << "road " << i;
+    EXPECT_EQ(together.firstThreatPoint, alone.firstThreatPoint) << "road " << i;
+    EXPECT_EQ(together.moveLength, alone.moveLength) << "road " << i;
+}
+
 // The roads of one search, together and alone, checked against each other.
 void CheckSupplyRoads(const HeadlessSupplyRoadSearch& search, RoadTally& tally)
 {
@@ -46,17 +61,7 @@ void CheckSupplyRoads(const HeadlessSupplyRoadSearch& search, RoadTally& tally)
     for (const HeadlessSupplyRoadSearch::Side& side : search.sides) {
         ASSERT_EQ(side.answeredTogether, side.requests);
         for (std::size_t i = 0; i < side.roads.size(); ++i) {
-            const HeadlessSupplyRoadSearch::Found& together = side.roads[i].together;
-            const HeadlessSupplyRoadSearch::Found& alone = side.roads[i].alone;
-            ++tally.roads;
-            tally.found += alone.found ? 1 : 0;
-            tally.threatened += alone.threatSum != 0 || alone.secondThreatSum != 0 ? 1 : 0;
-            EXPECT_EQ(together.found, alone.found) << "road " << i;
-            EXPECT_EQ(together.points, alone.points) << "road " << i;
-            EXPECT_EQ(together.threatSum, alone.threatSum) << "road " << i;
-            EXPECT_EQ(together.secondThreatSum, alone.secondThreatSum) << "road " << i;
-            EXPECT_EQ(together.firstThreatPoint, alone.firstThreatPoint) << "road " << i;
-            EXPECT_EQ(together.moveLength, alone.moveLength) << "road " << i;
+            CheckSupplyRoad(side.roads[i].together, side.roads[i].alone, i, tally);
         }
     }
 }
@@ -110,15 +115,8 @@ void CompareFirstEntryPointsRoads(ScenScenario& scenario, RoadTally& tally)
         for (const std::size_t i : {nearest, farthest}) {
             FPRouteOutput alone;
             const bool aloneFound = RunSupplyPathSearch(requests[i], alone);
-            ++tally.roads;
-            tally.found += aloneFound ? 1 : 0;
-            EXPECT_EQ(found[i], aloneFound) << "road " << i;
-            EXPECT_EQ(std::vector<FPPoint<std::int32_t>>(together[i].GetPoints().begin(), together[i].GetPoints().end()),
-                      std::vector<FPPoint<std::int32_t>>(alone.GetPoints().begin(), alone.GetPoints().end()))
-                << "road " << i;
-            EXPECT_EQ(together[i].GetThreatSum(), alone.GetThreatSum()) << "road " << i;
-            EXPECT_EQ(together[i].GetFirstThreatPoint(), alone.GetFirstThreatPoint()) << "road " << i;
-            EXPECT_EQ(together[i].GetMoveLength(), alone.GetMoveLength()) << "road " << i;
+            CheckSupplyRoad(HeadlessSupplyRoadFound(found[i], together[i]), HeadlessSupplyRoadFound(aloneFound, alone),
+                            i, tally);
         }
     }
 }
