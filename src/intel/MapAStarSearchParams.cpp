@@ -247,6 +247,12 @@ bool MapAStarSearchParams::HasSameStepCosts(const MapAStarSearchParams& other) c
            a.IsFirstLegNotCounted() == b.IsFirstLegNotCounted() && a.GetSideIntel() == b.GetSideIntel();
 }
 
+bool MapAStarSearchParams::HasConsistentEstimate() const
+{
+    return !m_covered && m_table != nullptr && m_table->GetMaxValue() <= 100 &&
+           (m_avoidance == nullptr || !m_avoidance->HasRaisedCell());
+}
+
 bool MapAStarSearchParams::IsGoal(const State& node) const
 {
     if (node.cell != m_goalCell)

@@ -136,6 +136,19 @@ public:
     // when a cell on the way cannot be entered.
     bool GetStepCost(std::int32_t from, std::int32_t to, std::int32_t& distance, std::int32_t& cost) const;
     void SetPriority(State& node) const;
+    // Whether the estimate never falls by more than a step costs, anywhere
+    // on the grid: no movement byte above 100 (a step then costs at least
+    // 100 straight and 150 diagonally, what the estimate can fall in one),
+    // no covered route (cover raises values) and no avoidance that raises
+    // one; threat only lowers values. Then every cell the search takes from
+    // its open list comes out at its cheapest cost.
+    bool HasConsistentEstimate() const;
+    // After Init: the cost of a step into the cell (inside the grid),
+    // straight or diagonal, as Expand weighs it; false when the step cannot
+    // enter the cell.
+    bool GetStepInto(std::int32_t column, std::int32_t row, bool diagonal, std::int32_t& cost) const;
+    // The estimate from the cell to the goal, as SetPriority adds it (after Init).
+    std::int32_t GetEstimate(std::int32_t cell) const { return 10 * GetCellDistance(cell, m_goalCell); }
     // Asks the caches for the costs and movement values around a node's cell
     // ahead of its expansion; changes nothing.
     void Prefetch(const State& node) const;
@@ -330,6 +343,21 @@ inline bool MapAStarSearchParams::GetNeighbourStepCost(std::int32_t from, std::i
         FillStepMemo(entry, column, row);
     cost = diagonal ? entry.diagonal : entry.straight;
     return cost >= 0;
+}
+
+inline bool MapAStarSearchParams::GetStepInto(std::int32_t column, std::int32_t row, bool diagonal,
+                                              std::int32_t& cost) const
+{
+    if (m_plainStepCosts != nullptr) {
+        const std::uint8_t value = m_table->GetValue(column, row);
+        if (value == 0)
+            return false;
+        cost = diagonal ? m_plainStepCosts->diagonal[value] : m_plainStepCosts->straight[value];
+        return true;
+    }
+    // A step's cost depends only on the cell entered and on its kind: any
+    // neighbour of that kind serves as the cell it comes from.
+    return GetNeighbourStepCost(PackCell(column - 1, diagonal ? row - 1 : row), column, row, diagonal, cost);
 }
 
 inline void MapAStarSearchParams::Prefetch(const State& node) const

@@ -4,6 +4,7 @@
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/MapAStarSearchParams.h"
+#include "intel/MapBoundedRouteSearch.h"
 #include "intel/MapDirectPathSearchParams.h"
 #include "intel/MapExclusionSearch.h"
 #include "intel/MapSearchCostGrid.h"
@@ -171,12 +172,14 @@ bool MapRouteFinder::FindAStarRouteWithKnownLegs(const FPRouteInput& request, FP
                                                  KnownLegs& known)
 {
     const RouteFinderSearchClock clock;
+    m_boundedAllowed = true;
     return RunLegs(request, output, &MapRouteFinder::SearchLegAStar, &RouteFinderGetScratch().costGrid, nullptr,
                    &known);
 }
 
 bool MapRouteFinder::FindAStarRoute(const FPRouteInput& request, FPRouteOutput& output, MapSearchCostGrid* copyOut)
 {
+    m_boundedAllowed = copyOut == nullptr;
     return RunLegs(request, output, &MapRouteFinder::SearchLegAStar, &RouteFinderGetScratch().costGrid, copyOut);
 }
 
@@ -210,6 +213,17 @@ namespace
 {
 // Runs one leg's search and, when it reaches the goal, traces the leg's
 // route back through the cost grid; the expansions are added to the count.
+bool RouteFinderFinishLeg(bool found, const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid,
+                          bool forward)
+{
+    if (!found || (!grid.BuildRoute(leg, legOutput, forward) && !legOutput.HasRoute())) {
+        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        return false;
+    }
+    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+    return true;
+}
+
 template <class Params>
 bool RouteFinderRunLeg(const Params& params, SearchOpenList<typename Params::State>& openList, bool forward,
                        const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid,
@@ -218,19 +232,41 @@ bool RouteFinderRunLeg(const Params& params, SearchOpenList<typename Params::Sta
     AStarSearch<Params> search(params, openList);
     const bool found = search.Run();
     expandedCount += search.GetExpandedCount();
-    if (!found || (!grid.BuildRoute(leg, legOutput, forward) && !legOutput.HasRoute())) {
-        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
-        return false;
-    }
-    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
-    return true;
+    return RouteFinderFinishLeg(found, leg, legOutput, grid, forward);
 }
+
+// A terrain-cost leg's plain search runs this far before the bounded
+// search is tried (an ordinary leg ends well within it), and the bounded
+// search this far before the plain search is run whole.
+constexpr std::int64_t kRouteFinderPlainFirstExpansions = std::int64_t{1} << 16;
+constexpr std::int64_t kRouteFinderBoundedExpansions = std::int64_t{1} << 17;
 } // namespace
 
 bool MapRouteFinder::SearchLegAStar(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
 {
     MapAStarSearchParams params(*m_terrain, leg, grid);
     params.SwapEndsByThreat();
+    if (m_boundedAllowed) {
+        // The bounded search leaves another grid behind: only for callers
+        // that read nothing of the grid but the route.
+        AStarSearch<MapAStarSearchParams> search(params, RouteFinderGetScratch().aStarOpenList);
+        const bool found = search.Run(kRouteFinderPlainFirstExpansions);
+        m_lastExpandedCount += search.GetExpandedCount();
+        if (!search.StoppedAtLimit())
+            return RouteFinderFinishLeg(found, leg, legOutput, grid, params.IsForward());
+        MapBoundedRouteSearch bounded;
+        const MapBoundedRouteSearch::Answer answer =
+            bounded.Search(params, leg, legOutput, grid, kRouteFinderBoundedExpansions);
+        m_lastExpandedCount += bounded.GetExpandedCount();
+        if (answer == MapBoundedRouteSearch::Answer::kRouted) {
+            legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+            return true;
+        }
+        if (answer == MapBoundedRouteSearch::Answer::kFailed) {
+            legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+            return false;
+        }
+    }
     return RouteFinderRunLeg(params, RouteFinderGetScratch().aStarOpenList, params.IsForward(), leg, legOutput, grid,
                              m_lastExpandedCount);
 }

@@ -108,4 +108,7 @@ private:
 
     MapTerrainTable* m_terrain;
     std::int64_t m_lastExpandedCount = 0;
+    // Whether the terrain-cost legs of the current call may be answered by
+    // the bounded search (the caller takes no copy of the cost grid).
+    bool m_boundedAllowed = false;
 };

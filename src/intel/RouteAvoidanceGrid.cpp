@@ -37,6 +37,8 @@ void RouteAvoidanceGrid::SetValue(std::int32_t column, std::int32_t row, std::in
     if (cell != value)
         m_changes.push_back(ChangedBox{column, row, column, row});
     cell = value;
+    if (value < 0)
+        m_raised = true;
 }
 
 void RouteAvoidanceGrid::Touch(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
@@ -70,6 +72,7 @@ void RouteAvoidanceGrid::Clear()
     m_lastRow = -1;
     m_generation = AvoidanceNewGeneration();
     m_changes.clear();
+    m_raised = false;
 }
 
 void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius,

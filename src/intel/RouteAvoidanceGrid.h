@@ -28,6 +28,9 @@ public:
                         static_cast<std::size_t>(column)];
     }
     void SetValue(std::int32_t column, std::int32_t row, std::int32_t value);
+    // Whether a cell was ever given a negative percentage, which would raise
+    // its movement value instead of lowering it.
+    bool HasRaisedCell() const { return m_raised; }
     // Every cell back to 0. Only the rows and columns written since the last
     // clear are visited: a planner that clears and stamps a few discs per
     // call pays for the discs, not for the map.
@@ -62,6 +65,7 @@ private:
     std::int32_t m_height;
     std::int32_t m_cellSize;
     std::vector<std::int32_t> m_values;
+    bool m_raised = false;
     // Every cell outside these bounds (inclusive) is 0; empty when the first
     // exceeds the last.
     std::int32_t m_firstColumn = 0;

@@ -5,6 +5,7 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -35,6 +36,7 @@ bool MapMovementTable::SetData(const std::uint8_t* bytes, std::int32_t width, st
     if (count > kMaxCellCount)
         return false;
     m_cells.assign(bytes, bytes + static_cast<std::size_t>(count));
+    m_maxValue = *std::max_element(m_cells.begin(), m_cells.end());
     m_width = width;
     m_height = height;
     m_cellSize = cellSize;

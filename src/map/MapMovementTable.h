@@ -79,6 +79,8 @@ public:
 
     // The bytes, row-major, width x height of them; null without data. For
     // loops that have checked their cells against the grid already.
+    // The largest byte of the cells (0 without data).
+    std::uint8_t GetMaxValue() const { return m_maxValue; }
     const std::uint8_t* GetCells() const { return m_cells.empty() ? nullptr : m_cells.data(); }
 
     // Whether a unit of this movement class can enter the point's cell.
@@ -104,6 +106,7 @@ public:
 private:
     std::int32_t m_cellSize = 0;
     std::vector<std::uint8_t> m_cells;
+    std::uint8_t m_maxValue = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     MapLazyCache<MapMovementRegions> m_regions;

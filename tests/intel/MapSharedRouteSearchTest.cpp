@@ -17,25 +17,6 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-// Everything a route search leaves in its output that a caller reads.
-void ExpectSameRoute(const FPRouteOutput& shared, const FPRouteOutput& alone)
-{
-    EXPECT_EQ(std::vector<Point>(shared.GetPoints().begin(), shared.GetPoints().end()),
-              std::vector<Point>(alone.GetPoints().begin(), alone.GetPoints().end()));
-    EXPECT_EQ(shared.GetResultCode(), alone.GetResultCode());
-    EXPECT_EQ(shared.GetMoveLength(), alone.GetMoveLength());
-    EXPECT_EQ(shared.GetThreatWeightedMoveLength(), alone.GetThreatWeightedMoveLength());
-    EXPECT_EQ(shared.GetThreatSum(), alone.GetThreatSum());
-    EXPECT_EQ(shared.GetThreatGridSum(), alone.GetThreatGridSum());
-    EXPECT_EQ(shared.GetMaxThreat(), alone.GetMaxThreat());
-    EXPECT_EQ(shared.GetFirstThreatPoint(), alone.GetFirstThreatPoint());
-    EXPECT_EQ(shared.GetSecondThreatSum(), alone.GetSecondThreatSum());
-    EXPECT_EQ(shared.GetFirstLegEndIndex(), alone.GetFirstLegEndIndex());
-    EXPECT_EQ(shared.GetLastLegStartIndex(), alone.GetLastLegStartIndex());
-    EXPECT_EQ(std::vector<std::int16_t>(shared.GetCodePoints().begin(), shared.GetCodePoints().end()),
-              std::vector<std::int16_t>(alone.GetCodePoints().begin(), alone.GetCodePoints().end()));
-}
-
 // A ground of mixed going with threat, control and passable cells drawn
 // from a fixed seed: the values run from 10 to `highest`, a tenth of the
 // cells cannot be entered, and patches carry threat and enemy control.

@@ -228,4 +228,23 @@ TEST(RouteAvoidanceGridTest, EachChangeAddsTheBoxOfTheCellsItChanged)
     EXPECT_NE(another.GetGeneration(), grid.GetGeneration());
     EXPECT_NE(another.GetGeneration(), generation);
 }
+TEST(RouteAvoidanceGridTest, ANegativePercentageIsARaisedCellUntilTheGridIsCleared)
+{
+    RouteAvoidanceGrid grid(kAvoidColumns, kAvoidRows, kAvoidCell);
+    EXPECT_FALSE(grid.HasRaisedCell());
+    grid.AddRoute({Point(500, 500)}, 600, 90);
+    grid.SetValue(3, 3, 0);
+    EXPECT_FALSE(grid.HasRaisedCell());
+    // Outside the grid nothing is written.
+    grid.SetValue(-1, 3, -10);
+    EXPECT_FALSE(grid.HasRaisedCell());
+    grid.SetValue(4, 4, -10);
+    EXPECT_TRUE(grid.HasRaisedCell());
+    // Written over, the cell is still counted: only a clear forgets.
+    grid.SetValue(4, 4, 10);
+    EXPECT_TRUE(grid.HasRaisedCell());
+    grid.Clear();
+    EXPECT_FALSE(grid.HasRaisedCell());
+}
+
 } // namespace

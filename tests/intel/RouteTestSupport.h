@@ -2,6 +2,7 @@
 
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteInput.h"
+#include "intel/FPRouteOutput.h"
 #include "map/Map.h"
 #include "map/MapBuilder.h"
 #include "map/MapMovementTable.h"
@@ -45,6 +46,25 @@ public:
 private:
     MapMovementTable m_table;
 };
+
+// Everything a route search leaves in its output that a caller reads.
+inline void ExpectSameRoute(const FPRouteOutput& route, const FPRouteOutput& expected)
+{
+    EXPECT_EQ(std::vector<RoutePoint>(route.GetPoints().begin(), route.GetPoints().end()),
+              std::vector<RoutePoint>(expected.GetPoints().begin(), expected.GetPoints().end()));
+    EXPECT_EQ(route.GetResultCode(), expected.GetResultCode());
+    EXPECT_EQ(route.GetMoveLength(), expected.GetMoveLength());
+    EXPECT_EQ(route.GetThreatWeightedMoveLength(), expected.GetThreatWeightedMoveLength());
+    EXPECT_EQ(route.GetThreatSum(), expected.GetThreatSum());
+    EXPECT_EQ(route.GetThreatGridSum(), expected.GetThreatGridSum());
+    EXPECT_EQ(route.GetMaxThreat(), expected.GetMaxThreat());
+    EXPECT_EQ(route.GetFirstThreatPoint(), expected.GetFirstThreatPoint());
+    EXPECT_EQ(route.GetSecondThreatSum(), expected.GetSecondThreatSum());
+    EXPECT_EQ(route.GetFirstLegEndIndex(), expected.GetFirstLegEndIndex());
+    EXPECT_EQ(route.GetLastLegStartIndex(), expected.GetLastLegStartIndex());
+    EXPECT_EQ(std::vector<std::int16_t>(route.GetCodePoints().begin(), route.GetCodePoints().end()),
+              std::vector<std::int16_t>(expected.GetCodePoints().begin(), expected.GetCodePoints().end()));
+}
 
 // The centre of a 100 m cell.
 inline RoutePoint CellCentre(std::int32_t column, std::int32_t row)

@@ -39,6 +39,7 @@ TEST(MapMovementTableTest, NewTableHoldsNoDataAndKeepsItsMovementType)
     EXPECT_EQ(foot.GetWidth(), 0);
     EXPECT_EQ(foot.GetCellSize(), 0);
     EXPECT_EQ(foot.GetRegions(), nullptr);
+    EXPECT_EQ(foot.GetMaxValue(), 0);
 
     MapMovementTable wheeled(5);
     EXPECT_EQ(wheeled.GetMovementType(), 5);
@@ -140,6 +141,7 @@ TEST(MapMovementTableTest, BadDataIsRefusedAndLeavesTheTableAsItWas)
         EXPECT_TRUE(table->IsValid());
         EXPECT_EQ(table->GetWidth(), 4);
         EXPECT_EQ(table->GetValue(3, 2), 255);
+        EXPECT_EQ(table->GetMaxValue(), 255);
     }
 }
 
@@ -171,8 +173,21 @@ TEST(MapMovementTableTest, NewDataDropsRegionsLabelledFromTheOld)
     const std::vector<std::uint8_t> bytes = {10, 20, 30, 40, 50, 0, 60, 0, 80, 0, 90, 0, 0, 255, 0};
     ASSERT_TRUE(table->SetData(bytes.data(), 5, 3, kMovementTableCell));
     EXPECT_EQ(table->GetRegions(), nullptr);
+    EXPECT_EQ(table->GetMaxValue(), 255);
     EXPECT_TRUE(table->AreCellsConnected(0, 0, 3, 2));
     EXPECT_FALSE(table->AreCellsConnected(0, 0, 4, 2));
+}
+
+TEST(MapMovementTableTest, TheLargestValueFollowsTheData)
+{
+    const auto table = MakeSmallTable();
+    EXPECT_EQ(table->GetMaxValue(), 255);
+    const std::vector<std::uint8_t> lower = {0, 100, 7, 0};
+    ASSERT_TRUE(table->SetData(lower.data(), 2, 2, kMovementTableCell));
+    EXPECT_EQ(table->GetMaxValue(), 100);
+    const std::vector<std::uint8_t> closed(6, 0);
+    ASSERT_TRUE(table->SetData(closed.data(), 3, 2, kMovementTableCell));
+    EXPECT_EQ(table->GetMaxValue(), 0);
 }
 
 } // namespace
