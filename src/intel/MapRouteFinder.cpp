@@ -211,8 +211,8 @@ bool MapRouteFinder::FindExclusionRoute(const FPRouteInput& request, FPRouteOutp
 
 namespace
 {
-// Runs one leg's search and, when it reaches the goal, traces the leg's
-// route back through the cost grid; the expansions are added to the count.
+// A leg's search done: the leg's route traced back through the cost grid
+// when the search reached the goal, and the result code either way.
 bool RouteFinderFinishLeg(bool found, const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid,
                           bool forward)
 {
@@ -224,6 +224,8 @@ bool RouteFinderFinishLeg(bool found, const FPRouteInput& leg, FPRouteOutput& le
     return true;
 }
 
+// Runs one leg's search and, when it reaches the goal, traces the leg's
+// route back through the cost grid; the expansions are added to the count.
 template <class Params>
 bool RouteFinderRunLeg(const Params& params, SearchOpenList<typename Params::State>& openList, bool forward,
                        const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid,
