@@ -2,6 +2,7 @@
 
 #include "intel/FPRouteOutput.h"
 #include "intel/MapAStarSearchParams.h"
+#include "intel/MapRouteDistanceField.h"
 #include "intel/MapSearchCostGrid.h"
 #include "intel/SearchOpenList.h"
 
@@ -15,8 +16,9 @@ namespace
 // Costs stay this far below the integer limit, where the plain search's
 // sums would saturate and stop telling cells apart.
 constexpr std::int64_t kBoundedCostCeiling = std::int64_t{1} << 30;
-constexpr std::int32_t kBoundedLeastStraightStep = 100;
-constexpr std::int32_t kBoundedLeastDiagonalStep = 150;
+// The least steps with which the plain estimate stays consistent.
+constexpr std::int32_t kBoundedLeastStraightStep = MapRouteDistanceField::StepCosts::kLeastStraightStep;
+constexpr std::int32_t kBoundedLeastDiagonalStep = MapRouteDistanceField::StepCosts::kLeastDiagonalStep;
 
 // What one thread's searches reuse from call to call: cells count for the
 // search whose mark they carry.
@@ -285,7 +287,9 @@ MapBoundedRouteSearch::Answer MapBoundedRouteSearch::Search(const MapAStarSearch
                                                costAt);
         if (traced >= 0 || unsure || !boundRead || open.IsEmpty())
             break;
-        level += step;
+        // At least as far as the open list's least priority: a level below
+        // it would take nothing and trace the same again.
+        level = std::max<std::int64_t>(level + step, open.GetTop().priority);
         step *= 2;
         while (!open.IsEmpty() && open.GetTop().priority <= level)
             if (!takeNext()) {
