@@ -182,6 +182,12 @@ std::int64_t NetConnection::GetQueuedReceiveBytes() const
     return m_reader ? m_reader->GetArchive().GetQueuedBytes() : 0;
 }
 
+std::size_t NetConnection::GetQueuedSendCount() const
+{
+    ThreadResourceLock lock(m_writerLock, true);
+    return m_writer ? m_writer->GetQueuedCount() : 0;
+}
+
 void NetConnection::LogClosing(std::string_view reason) const
 {
     GetGameLog().WriteLine("[NET] Closing the connection of " + GetPeerName() + ": " + std::string(reason));

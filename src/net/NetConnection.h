@@ -85,6 +85,8 @@ public:
     bool HasWriter() const;
     // Received bytes that the reader has not yet decoded.
     std::int64_t GetQueuedReceiveBytes() const;
+    // Messages sent and not yet written to the peer.
+    std::size_t GetQueuedSendCount() const;
 
     // Milliseconds since bytes last came from the peer / a message was last
     // queued for it (since the connection was made when none did): the

@@ -20,6 +20,7 @@
 #include "net/GNOfferSurrenderAction.h"
 #include "net/GNPasswordHash.h"
 #include "net/GNServerActionManager.h"
+#include "net/NetClientConnection.h"
 #include "net/GNStartingNextMinuteMessage.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -429,7 +430,16 @@ TEST_F(GNLockstepTest, AJoinerSendingMoreThanMayWaitForTheHostsGameIsRefused)
 {
     ASSERT_TRUE(Start());
     GNGameContext::SetCurrent(nullptr);
+    // Sent in batches that ben's own queue for the host can hold, so that
+    // on a busy machine it is the host that refuses, not ben's writer.
+    constexpr std::size_t kBatch = 512;
+    static_assert(kBatch < NetConnection::kMaxQueuedMessages);
     for (std::size_t i = 0; i <= GNServerActionManager::kMaxWaiting; ++i) {
+        if (i % kBatch == 0)
+            ASSERT_TRUE(pump.PumpUntil([&] {
+                const NetClientConnection* connection = ben.GetConnection();
+                return connection == nullptr || connection->GetQueuedSendCount() == 0;
+            }));
         CPtr<GNAction> own(Surrender(players[1]));
         ben.Send(own.Get());
     }
