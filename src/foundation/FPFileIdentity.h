@@ -12,7 +12,7 @@
 // what the file is to the game ("map", "establishment"), its name without
 // folder, its length and its digest. Two files are the same when their
 // lengths and digests are; the name only tells the player which file.
-class FPFileIdentity : public CPodStorable
+class FPFileIdentity final : public CPodStorable
 {
 public:
     // Far more than a game reads; a longer list read back is damage.

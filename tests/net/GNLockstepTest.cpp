@@ -435,11 +435,12 @@ TEST_F(GNLockstepTest, AJoinerSendingMoreThanMayWaitForTheHostsGameIsRefused)
     constexpr std::size_t kBatch = 512;
     static_assert(kBatch < NetConnection::kMaxQueuedMessages);
     for (std::size_t i = 0; i <= GNServerActionManager::kMaxWaiting; ++i) {
-        if (i % kBatch == 0)
+        if (i % kBatch == 0) {
             ASSERT_TRUE(pump.PumpUntil([&] {
                 const NetClientConnection* connection = ben.GetConnection();
                 return connection == nullptr || connection->GetQueuedSendCount() == 0;
             }));
+        }
         CPtr<GNAction> own(Surrender(players[1]));
         ben.Send(own.Get());
     }
