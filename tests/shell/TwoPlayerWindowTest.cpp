@@ -468,9 +468,11 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     });
     QTest::mouseClick(window->GetSurrenderButton(), Qt::LeftButton);
     EXPECT_EQ(confirm, "Surrender");
-    // The offer lapses after an hour of game time: at the slowest speed the
-    // other player has seconds enough to take it.
-    AskForSpeed(*window, 1);
+    // The offer lapses after an hour of game time: at the second speed
+    // (under a second of ours a game minute) the other player has most of a
+    // minute to take it, and the minutes until the accepted surrender ends
+    // the game pass in seconds, where the slowest speed took most of a minute.
+    AskForSpeed(*window, 2);
     std::string result;
     WhenModal([&result, &shared](QWidget* report) {
         if (auto* label = report->findChild<QLabel*>("control1962")) {
