@@ -194,8 +194,9 @@ TEST_F(ScenForcesToTasksAllocationTest, LeftoversOfTheWholeCommandDefendWhereThe
     }
     // The company is not in the headquarters' own standing mission.
     for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
-        if (entry.Get() != nullptr && entry.Get()->GetPlanSubject() == commander)
+        if (entry.Get() != nullptr && entry.Get()->GetPlanSubject() == commander) {
             EXPECT_FALSE(entry.Get()->GetTotalForceGroup()->ContainsForce(company));
+        }
     allocation->Delete();
 }
 

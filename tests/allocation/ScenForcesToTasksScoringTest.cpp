@@ -143,8 +143,9 @@ TEST_F(ScenForcesToTasksScoringTest, ARoutingForceInAnAttackSuitsOnlyReserveTask
             Score({500, 500}, world.Task(c.missionType, {12000, 10000}, CPodFloat(1)));
         EXPECT_TRUE(For(*allocation, force, 0)->IsFeasible());
         EXPECT_EQ(For(*allocation, force, 1)->IsFeasible(), c.suitsFirePosition);
-        if (!c.suitsFirePosition)
+        if (!c.suitsFirePosition) {
             EXPECT_EQ(For(*allocation, force, 1)->GetReason(), ScenFTTSuitability::kRoutingInAttack);
+        }
     }
 }
 

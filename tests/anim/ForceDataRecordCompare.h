@@ -130,8 +130,9 @@ inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& f
         int32_t oldDepth = 0;
         int32_t depth = 0;
         fresh.GetLayerChange(oldDepth, depth);
-        if (filed)
+        if (filed) {
             EXPECT_EQ(kept.GetTreeDepth(), depth) << "tree depth";
+        }
         EXPECT_SAME(IsBase);
         EXPECT_SAME(IsAtEntryPoint);
         EXPECT_SAME(GetEntryPoint);

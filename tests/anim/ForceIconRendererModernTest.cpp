@@ -241,8 +241,9 @@ TEST(ForceIconRendererModernTest, EachSizeDrawsItsSymbolAndMarkerAroundTheUnitsP
                         const QPoint c = kModernCentre;
                         EXPECT_FALSE(IsColour(image, c + QPoint(-p / 2 + 4, 0), kModernGround));
                         // A small enemy's intelligence tile stands close on the left.
-                        if (size != Size::Small || !enemy)
+                        if (size != Size::Small || !enemy) {
                             EXPECT_TRUE(IsColour(image, c + QPoint(-p / 2 - 3, 0), kModernGround));
+                        }
                         const int markerY = static_cast<int>(std::lround((set == 1 ? -0.45 : -0.5) * p));
                         const QPoint marker = c + QPoint(static_cast<int>(-0.2 * p), markerY);
                         EXPECT_EQ(IsColour(image, marker, kModernPrimaryRgb, 8), size != Size::Tiny);
@@ -605,8 +606,9 @@ TEST(ForceIconRendererModernTest, BadSheetsLeaveBlankSymbolsAndOneLogLineEach)
                                                                    (c.set == 1 ? -0.45 : -0.5) * PixelsOf(c.size)))),
                                  kModernPrimaryRgb, 8));
         }
-        if (c.file != nullptr)
+        if (c.file != nullptr) {
             EXPECT_EQ(CountLines(log.Text(), (sheets.Path() / c.file).string()), 1) << log.Text();
+        }
     }
     EXPECT_EQ(CountLines(log.Text(), "ForceIconsAlpha.png"), 0);
 

@@ -477,10 +477,12 @@ TEST(GameStateChecksumCacheChangesTest, AnObjectReadByManyTermsIsFollowedAsOneRe
         step.make();
         const std::int32_t after = t.Kept();
         EXPECT_EQ(after, t.Afresh());
-        if (step.unitLinks >= 0)
+        if (step.unitLinks >= 0) {
             EXPECT_EQ(t.LinksRecomputed(), step.unitLinks);
-        if (step.unitLinks != 0)
+        }
+        if (step.unitLinks != 0) {
             EXPECT_NE(after, before);
+        }
     }
 }
 

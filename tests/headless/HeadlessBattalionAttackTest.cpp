@@ -180,8 +180,9 @@ std::vector<BnAttackStory> BnPlayUntilPlanned(HeadlessGame::Settings& settings, 
     EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     EXPECT_EQ(passes.size(), 2U);
-    if (passes.size() == 2U)
+    if (passes.size() == 2U) {
         EXPECT_EQ(passes[1], passes[0]) << "the replay plans the same";
+    }
     return passes;
 }
 
@@ -214,8 +215,9 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesGoInOnOneAxisLegAfterLegWithThei
             ASSERT_NE(leg, nullptr);
             EXPECT_GE(leg->start, story.plannedMinute) << "planned ahead";
             EXPECT_LE(leg->start, leg->end);
-            if (!legs.empty())
+            if (!legs.empty()) {
                 EXPECT_LT(legs.back()->end, leg->start) << "after the leg before";
+            }
             legs.push_back(leg);
         }
         EXPECT_EQ(legs[2]->location, kBnAttackVillage) << "the assault goes for the village";

@@ -367,8 +367,9 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsNeverFireAtOrReactToUnitsItsPi
     EXPECT_EQ(computer.roundsFired, 0);
     for (std::size_t cause = 0; cause < human.menLostByCause.size(); ++cause) {
         const std::string_view name = HeadlessGame::kPersonnelLossCauses[cause];
-        if (name != "collapse" && name != "bombardment")
+        if (name != "collapse" && name != "bombardment") {
             EXPECT_EQ(human.menLostByCause[cause], 0) << name;
+        }
     }
     EXPECT_EQ(human.vehiclesLost, 0);
     EXPECT_TRUE(known.empty()) << *known.begin();

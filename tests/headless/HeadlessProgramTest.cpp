@@ -404,9 +404,10 @@ TEST_F(HeadlessProgramTest, ARecordingKilledAtAnyWriteEndsEarlyOrIsRefusedAndNev
             EXPECT_TRUE(ProgramTestContains(out, "Replay:           the recording ENDS EARLY at 17 Sep 1944 05:0"))
                 << out;
             // A kill between two writes leaves whole records only.
-            if (cut == before)
+            if (cut == before) {
                 EXPECT_TRUE(ProgramTestContains(out, ", at byte " + std::to_string(cut) + "; every tick before matched"))
                     << out;
+            }
         }
     }
 }
@@ -490,8 +491,9 @@ TEST_F(HeadlessProgramTest, DamagedContentIsRefusedOrNamedAsDifferingFromTheReco
         const int replayed = Run({"--replay", recording.string()}, root);
         if (replayed == 1 && !ProgramTestContains(out, "Replay:")) {
             EXPECT_TRUE(ProgramTestContains(err, file.string() + ": ")) << err;
-            if (c.cut)
+            if (c.cut) {
                 EXPECT_TRUE(ProgramTestContains(err, "is damaged: it is cut short")) << err;
+            }
             continue;
         }
         EXPECT_FALSE(c.cut) << "a cut file played: " << out;
@@ -499,8 +501,9 @@ TEST_F(HeadlessProgramTest, DamagedContentIsRefusedOrNamedAsDifferingFromTheReco
                                     file.string() + " (";
         EXPECT_TRUE(ProgramTestContains(err, "tarvex-headless: warning: " + differs)) << err;
         EXPECT_TRUE(ProgramTestContains(out, "Files:            " + differs)) << out;
-        if (ProgramTestContains(out, "MISMATCH"))
+        if (ProgramTestContains(out, "MISMATCH")) {
             EXPECT_TRUE(ProgramTestContains(out, "; the likely cause: " + differs)) << out;
+        }
     }
 }
 } // namespace

@@ -144,10 +144,12 @@ TEST_F(HeadlessRetimedOrderTest, AnOrderPutBackHalfAnHourRetimesTheBattalionsPla
     for (const auto& [id, times] : story.legs) {
         SCOPED_TRACE(id);
         ASSERT_EQ(times.size(), 4U);
-        if (times[0] > story.retimedMinute + 1)
+        if (times[0] > story.retimedMinute + 1) {
             EXPECT_EQ(times[2], times[0] + kRetimeDelay) << "a leg not yet begun starts half an hour later";
-        if (times[1] > story.retimedMinute)
+        }
+        if (times[1] > story.retimedMinute) {
             EXPECT_EQ(times[3], times[1] + kRetimeDelay) << "and ends half an hour later";
+        }
     }
 }
 } // namespace

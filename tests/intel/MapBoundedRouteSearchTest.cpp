@@ -200,8 +200,9 @@ TEST(MapBoundedRouteSearchTest, AnswersAsThePlainSearchOnThreatenedGroundTakingF
                 continue;
             ++answered;
             ExpectSameAnswer(bounded, plain);
-            if (plain.expanded > 40000)
+            if (plain.expanded > 40000) {
                 EXPECT_LT(bounded.expanded * 4, plain.expanded);
+            }
         }
         EXPECT_GE(answered, c.leastAnswered) << c.name;
     }

@@ -413,10 +413,12 @@ TEST_F(RiverMap, ALoneLegsFiguresAreThoseOfTheRouteEvaluatedAgain)
         ASSERT_TRUE(expected.Evaluate(request, nullptr));
         ExpectSameEvaluation(route, expected);
         EXPECT_EQ(route.GetFormationStartIndex(), c.formationStart);
-        if (c.codes > 0)
+        if (c.codes > 0) {
             EXPECT_FALSE(route.GetCodePoints().empty());
-        if (c.threatened && c.mode != 3)
+        }
+        if (c.threatened && c.mode != 3) {
             EXPECT_GT(route.GetThreatSum(), 0);
+        }
     }
 }
 

@@ -94,8 +94,9 @@ TEST(MapTextFontTest, SpacingFaceAndColourAreSetAndTheDeviceGivenBack)
             EXPECT_EQ(painter.font().letterSpacing(), c.spacing);
             EXPECT_EQ(painter.font().pixelSize(), 11);
             EXPECT_EQ(painter.pen().color(), c.ink);
-            if (c.kind == 6)
+            if (c.kind == 6) {
                 EXPECT_EQ(painter.font().family(), QFont().family()) << "the default face";
+            }
         }
         EXPECT_EQ(painter.font(), before);
         EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));

@@ -279,8 +279,9 @@ TEST(PlanAttackBuildTest, TheGunsTakeAFirebaseOfTheirOwnOnlyWhenTheMissionAsksFo
         EXPECT_EQ(firebase->GetForce(), battery);
         EXPECT_EQ(firebase->GetLocation(), battery->GetLocation());
         for (const CPodIDPtr<ScenTask>& entry : w.plan->GetPlanTasks())
-            if (const ScenTask* task = entry.Get(); task != nullptr && task != firebase)
+            if (const ScenTask* task = entry.Get(); task != nullptr && task != firebase) {
                 EXPECT_FALSE(task->GetForceGroup()->ContainsForce(battery)) << task->GetPlanTaskType();
+            }
     }
 }
 

@@ -288,8 +288,9 @@ TEST_F(PlanMoveTest, MovingGroupsKeepTenToTwentyCellStepsApartTwiceThatOnWheels)
     ScenForceGroupValues values;
     values.personnel = 1000;
     const std::int32_t half = line->GetFrontage(1000, true).ToInt() / 2;
-    if (half > 10 * step && half < 20 * step)
+    if (half > 10 * step && half < 20 * step) {
         EXPECT_EQ(PlanMove::GetMoveSpacing(values, true, 2), half);
+    }
     world.scenario->SetMap(nullptr);
 }
 

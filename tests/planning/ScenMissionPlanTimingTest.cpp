@@ -209,8 +209,9 @@ TEST_F(ScenMissionPlanTimingTest, TasksThatNoLongerFitAreEndedTheSubjectsOwnWeig
         EXPECT_EQ(missionTask->GetEndTime(), v.In(100));
         EXPECT_EQ(under->GetEndTime(), v.In(100));
         EXPECT_EQ(sub->GetStatus(), TaskStatus::kCompleted);
-        if (own != nullptr)
+        if (own != nullptr) {
             EXPECT_EQ(own->GetStatus(), TaskStatus::kCompleted);
+        }
     }
 }
 

@@ -226,8 +226,9 @@ TEST_F(ScenPlanSchedulingCompleteTest, AnAchievedAssaultTurnsToItsFinalReorganis
         EXPECT_EQ(unit->GetSOPLastActionedTimes().GetLastActioned(27), reorg ? Now() : FPZeroDateTime);
         const UnitActionHistory& history = unit->GetActionHistory();
         ASSERT_EQ(history.GetCount(), reorg ? 1 : 0);
-        if (reorg)
+        if (reorg) {
             EXPECT_EQ(history.GetEntry(0).code, UnitActionHistory::GetActionCode(27));
+        }
     }
 }
 

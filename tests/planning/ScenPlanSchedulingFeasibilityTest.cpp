@@ -104,8 +104,9 @@ TEST_F(ScenPlanSchedulingFeasibilityTest, AQuarterOfTheOddsOrLessFailsAndTheFull
         const std::uint64_t draws = GetRandomDrawCount();
         const bool feasible = Assess(plan, &share);
         EXPECT_EQ(GetRandomDrawCount() != draws, c.draws);
-        if (!c.draws)
+        if (!c.draws) {
             EXPECT_EQ(feasible, c.feasible);
+        }
         EXPECT_NEAR(share.ToDouble(), c.share, 0.002);
     }
 }

@@ -354,8 +354,9 @@ TEST_F(ScenPlanSchedulingChainTest, APlayersOrdersAreRecordedOnlyWhenPassingThem
         EXPECT_EQ(BossTasksOf(*orders[0]), std::vector<const ScenTask*>{doctrine.handed[0]}) << onMap;
         const UnitActionHistory& history = hq->GetActionHistory();
         EXPECT_EQ(history.GetCount(), onMap ? 1 : 0) << onMap;
-        if (onMap)
+        if (onMap) {
             EXPECT_EQ(history.GetEntry(0).code, 12);
+        }
     }
 }
 

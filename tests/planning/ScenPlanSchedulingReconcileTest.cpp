@@ -179,8 +179,9 @@ TEST(ScenPlanSchedulingReconcileTest, TheChangeLevelDecidesWhatIsDoneWithARevisi
 
         EXPECT_EQ(r.Reconcile({r.boss}), c.result);
         ASSERT_EQ(r.Holds(held.Get()), c.kept);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(held->GetPlanningRevision(), c.planningAfter);
+        }
         // Neither a kept plan nor a new task's plan is ended for its superior.
         EXPECT_FALSE(HasCompleteEvent(*r.hq));
     }

@@ -262,8 +262,9 @@ TEST(ScenPlanSchedulingSupportTasksTest, ABaseOnItsOwnPlainDefendRunsTheDepotFro
         EXPECT_EQ(own->GetPlanTaskType() == ScenPlanRole::kDepot, c.becomesDepot);
         EXPECT_EQ(s.plan->ContainsListedTask(own), c.becomesDepot);
         EXPECT_EQ(s.plan->GetCoreForceGroup()->ContainsForce(s.base), !c.becomesDepot);
-        if (c.becomesDepot)
+        if (c.becomesDepot) {
             EXPECT_EQ(own->GetEndTime(), s.plan->GetObjectiveTask()->GetEndTime());
+        }
         EXPECT_EQ(s.plan->CountFirstExtraTasks(), c.becomesDepot ? 1 : 0) << "no second depot is made";
     }
 }

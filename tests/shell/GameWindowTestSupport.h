@@ -209,8 +209,9 @@ protected:
         m_control->resize(size);
         QApplication::processEvents();
         ASSERT_EQ(m_control->size(), size);
-        if (m_window != nullptr)
+        if (m_window != nullptr) {
             ASSERT_EQ(m_window->size(), size);
+        }
     }
 
     // The same, with the sample plan sent as the player's orders.

@@ -101,8 +101,9 @@ TEST_F(OptionsDialogsTest, EachBoxShowsItsSettingAndItsToggleTakesEffectAtOnce)
             EXPECT_EQ(box->isChecked(), c.setting());
             QTest::mouseClick(box, Qt::LeftButton);
             EXPECT_EQ(c.setting(), box->isChecked());
-            if (c.section != nullptr)
+            if (c.section != nullptr) {
                 EXPECT_EQ(Stored(c.section, c.key), std::optional<std::int32_t>(box->isChecked() ? 1 : 0));
+            }
         }
     }
 }

@@ -260,8 +260,9 @@ TEST_F(ScenTaskSituationTest, TheAbandonChecksWeighTheTasksOwnOddsAgainstTheEnem
         SCOPED_TRACE(i);
         EXPECT_GT(situation.enemyStrengthEstimates[i], CPodFloat(1));
         EXPECT_LE(situation.enemyStrengthEstimates[i], CPodFloat(10));
-        if (estimates[i] > CPodFloat(0.1))
+        if (estimates[i] > CPodFloat(0.1)) {
             EXPECT_NEAR((situation.enemyStrengthEstimates[i] * estimates[i]).ToDouble(), 1.0, 0.01);
+        }
     }
 }
 } // namespace

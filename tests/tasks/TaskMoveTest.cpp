@@ -359,8 +359,9 @@ TEST_F(TaskMoveTest, AProbeIsAchievedExactlyWhenAnAttackWouldBe)
         ASSERT_NE(probe, nullptr);
         EXPECT_EQ(probe->IsAchieved(*task), attack->IsAchieved(*task));
         // Away from its objective no attack is achieved.
-        if (!there)
+        if (!there) {
             EXPECT_FALSE(probe->IsAchieved(*task));
+        }
     }
 }
 } // namespace

@@ -318,9 +318,10 @@ TEST_F(TaskReassessmentTest, AForceCrawlingOnItsTaskIsReportedMakingVerySlowProg
         Reassess();
         const std::int32_t sent = player->GetReports().GetCount() - before;
         ASSERT_EQ(sent, c.reported ? 1 : 0);
-        if (c.reported)
+        if (c.reported) {
             EXPECT_EQ(player->GetReports().GetReport(before)->GetText(),
                       "Sir, " + unit->GetSecondName() + " is making very slow progress! ");
+        }
     }
 }
 
