@@ -375,5 +375,5 @@ inline void MapAStarSearchParams::Prefetch(const State& node) const
 
 inline void MapAStarSearchParams::SetPriority(State& node) const
 {
-    node.priority = AddSearchCost(node.cost, std::int64_t{10} * GetCellDistance(node.cell, m_goalCell));
+    node.priority = AddSearchCost(node.cost, std::int64_t{GetEstimate(node.cell)});
 }

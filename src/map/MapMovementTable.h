@@ -77,10 +77,10 @@ public:
     }
     std::uint8_t GetValueAt(const FPPoint<std::int32_t>& point) const { return GetValueAt(point.x, point.y); }
 
-    // The bytes, row-major, width x height of them; null without data. For
-    // loops that have checked their cells against the grid already.
     // The largest byte of the cells (0 without data).
     std::uint8_t GetMaxValue() const { return m_maxValue; }
+    // The bytes, row-major, width x height of them; null without data. For
+    // loops that have checked their cells against the grid already.
     const std::uint8_t* GetCells() const { return m_cells.empty() ? nullptr : m_cells.data(); }
 
     // Whether a unit of this movement class can enter the point's cell.

@@ -228,6 +228,7 @@ TEST(RouteAvoidanceGridTest, EachChangeAddsTheBoxOfTheCellsItChanged)
     EXPECT_NE(another.GetGeneration(), grid.GetGeneration());
     EXPECT_NE(another.GetGeneration(), generation);
 }
+
 TEST(RouteAvoidanceGridTest, ANegativePercentageIsARaisedCellUntilTheGridIsCleared)
 {
     RouteAvoidanceGrid grid(kAvoidColumns, kAvoidRows, kAvoidCell);
