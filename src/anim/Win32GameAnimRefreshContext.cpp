@@ -22,12 +22,14 @@
 #include <QPen>
 #include <QLine>
 #include <QPolygon>
+#include <QTransform>
 #include <QVector>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -477,31 +479,85 @@ void Win32GameAnimRefreshContext::DrawNameLabels()
     }
 }
 
+namespace {
+
+// The routes' labels as pictures, one per name and font, kept per thread:
+// laying a name out and drawing its glyphs was most of a frame with the
+// player's orders shown, and the same names come back every frame. The
+// picture is the label's box and name as drawn over a clear image, so that
+// it falls on the map as the box and the name drawn one after the other do
+// (each pixel within a level of a colour channel).
+const QImage& RouteLabelPicture(const std::string& text, const QFont& font)
+{
+    struct Kept {
+        QFont font;
+        std::map<std::string, QImage> pictures;
+    };
+    // The most pictures kept; past it the list starts again.
+    constexpr std::size_t kMostRouteLabels = 1024;
+    thread_local Kept kept;
+    if (!(kept.font == font) || kept.pictures.size() >= kMostRouteLabels) {
+        kept.pictures.clear();
+        kept.font = font;
+    }
+    const auto found = kept.pictures.find(text);
+    if (found != kept.pictures.end())
+        return found->second;
+    const QString label = QString::fromStdString(text);
+    const QFontMetrics metrics(font);
+    QImage picture(QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 190));
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(picture.rect(), Qt::AlignCenter, label);
+    }
+    return kept.pictures.emplace(text, std::move(picture)).first->second;
+}
+
+} // namespace
+
 void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text)
 {
     if (m_dc == nullptr || text.empty())
         return;
     TouchAll();
-    m_dc->save();
     QFont font = m_dc->font();
     font.setPixelSize(11);
     font.setBold(true);
-    m_dc->setFont(font);
-    const QString label = QString::fromStdString(text);
-    const QFontMetrics metrics(font);
     // Right of the 15 x 16 task marker drawn from the point, level with it;
     // left of it where the view's right edge would cut the name, and inside
     // the view's top and bottom.
-    const QPoint marker = MapToView(point);
-    QRect box(marker + QPoint(18, 1), QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
-    if (!m_labelBounds.isNull()) {
-        if (box.right() > m_labelBounds.right() && marker.x() - 3 - box.width() >= m_labelBounds.left())
-            box.moveLeft(marker.x() - 3 - box.width());
-        if (box.bottom() > m_labelBounds.bottom())
-            box.moveBottom(m_labelBounds.bottom());
-        if (box.top() < m_labelBounds.top())
-            box.moveTop(m_labelBounds.top());
+    const auto place = [this, &point](const QSize& size) {
+        const QPoint marker = MapToView(point);
+        QRect box(marker + QPoint(18, 1), size);
+        if (!m_labelBounds.isNull()) {
+            if (box.right() > m_labelBounds.right() && marker.x() - 3 - box.width() >= m_labelBounds.left())
+                box.moveLeft(marker.x() - 3 - box.width());
+            if (box.bottom() > m_labelBounds.bottom())
+                box.moveBottom(m_labelBounds.bottom());
+            if (box.top() < m_labelBounds.top())
+                box.moveTop(m_labelBounds.top());
+        }
+        return box;
+    };
+    // A painter that only shifts what it draws by whole pixels takes the
+    // label from its kept picture; any other draws it afresh.
+    const QTransform shift = m_dc->deviceTransform();
+    if (shift.type() <= QTransform::TxTranslate && shift.dx() == std::trunc(shift.dx()) &&
+        shift.dy() == std::trunc(shift.dy())) {
+        const QImage& picture = RouteLabelPicture(text, font);
+        m_dc->drawImage(place(picture.size()).topLeft(), picture);
+        return;
     }
+    m_dc->save();
+    m_dc->setFont(font);
+    const QString label = QString::fromStdString(text);
+    const QFontMetrics metrics(font);
+    const QRect box = place(QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
     m_dc->fillRect(box, QColor(0, 0, 0, 190));
     m_dc->setPen(QColor(255, 255, 255));
     m_dc->drawText(box, Qt::AlignCenter, label);

@@ -142,6 +142,55 @@ TEST(Win32GameAnimRefreshContextTest, ARouteLabelByTheViewsRightEdgeGoesLeftOfIt
     }
 }
 
+// A route's label is drawn from a picture kept for its name: over a map of
+// many colours it leaves the pixels the box and the name drawn one after the
+// other leave, within a level or two of a colour channel, for each name it
+// is asked for, the first time and again.
+TEST(Win32GameAnimRefreshContextTest, ARouteLabelFromItsKeptPictureIsTheBoxAndNameDrawnAfresh)
+{
+    const auto ground = [](QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, ((x + y) * 3) % 256));
+    };
+    for (const char* name : {"B Company", "1st Battalion HQ", "B Company"}) {
+        SCOPED_TRACE(name);
+        Canvas canvas(1);
+        ground(canvas.image);
+        canvas.context->DrawRouteLabel(FPPoint<int32_t>(120, 100), name);
+        const QImage drawn = canvas.Finish();
+
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        ground(expected);
+        {
+            QPainter painter(&expected);
+            QFont font = painter.font();
+            font.setPixelSize(11);
+            font.setBold(true);
+            painter.setFont(font);
+            const QString label = QString::fromLatin1(name);
+            const QFontMetrics metrics(font);
+            // Right of the marker at (60, 50).
+            const QRect box(QPoint(78, 51), QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+            painter.fillRect(box, QColor(0, 0, 0, 190));
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawText(box, Qt::AlignCenter, label);
+        }
+        int worst = 0;
+        int white = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                white += qGray(b) > 240 && x >= 78 && y >= 51 && y < 70 ? 1 : 0;
+            }
+        EXPECT_LE(worst, 2);
+        EXPECT_GT(white, 10) << "no name in the box";
+    }
+}
+
 // A unit drawn twice in one paint (again over a selected headquarters'
 // links) is named once; the selected unit's name is placed before the others.
 TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNameComesFirst)
