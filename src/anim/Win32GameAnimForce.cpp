@@ -52,8 +52,26 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
     const int form = GetIconForm(estab != nullptr ? estab->GetSize() : 0, options != nullptr ? options->GetZoomLevel() : 0,
                                  options == nullptr || options->IsAutoscaleIcons(),
                                  options != nullptr && options->IsExtendedIconInfo());
-    if (IsSelected())
-        DrawFootprintOutline(*view, params);
+    // Styles 4 and beyond draw no outline.
+    const int32_t footprintStyle = options != nullptr ? options->GetFootprintStyle() : 0;
+    if (IsSelected() && footprintStyle >= 0 && footprintStyle <= 3) {
+        // The plain outline of a unit that stands still (a paused map, a unit
+        // at rest) is written from the picture of its last paint rather than
+        // stroked again: a paint with many units selected drew most of their
+        // time in these lines. The outlines of the other styles take their
+        // colours from the unit, and are drawn afresh.
+        if (iconStyle == 0) {
+            const GameAnimForceData& data = GetData();
+            const std::vector<int32_t> signature = {params.position.x, params.position.y, data.GetFrontage(),
+                                                    data.GetDepth(),   data.GetFacing().GetRaw(), footprintStyle};
+            view->DrawKeptPicture(m_footprintPicture, signature, [this, &params](GameAnimRefreshContext& on) {
+                if (auto* inner = dynamic_cast<Win32GameAnimRefreshContext*>(&on))
+                    DrawFootprintOutline(*inner, params);
+            });
+        } else {
+            DrawFootprintOutline(*view, params);
+        }
+    }
     const int zoom = options != nullptr ? options->GetZoomLevel() : 0;
     // The modern icons carry their own name labels.
     if (iconStyle == 0 && (form == kFormNormal || form == kFormLargeExtended) && zoom <= kMaxNameLabelZoom)

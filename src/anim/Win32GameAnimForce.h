@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class GameAnimKeptPicture;
 class Win32GameAnimRefreshContext;
 struct ForceIconDrawParams;
 
@@ -63,6 +65,10 @@ public:
     static constexpr int32_t kMaxNameLabelZoom = 4;
     static std::string GetNameLabel(const GameAnimForceData& data, bool selected);
     void DrawNameLabel(Win32GameAnimRefreshContext& context, bool selected);
+
+private:
+    // The selected unit's footprint outline as it was last drawn.
+    std::unique_ptr<GameAnimKeptPicture> m_footprintPicture;
 };
 
 // Every unit object the handlers make comes from here; the caller owns it.

@@ -363,6 +363,9 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
     w.options.SetZoomLevel(3);
     while (w.options.GetRangeRings() != 0)
         w.options.NextRangeRings();
+    // The rings' picture alone is counted: the selected units' outlines,
+    // which keep pictures of their own, are not drawn.
+    w.options.SetFootprintStyle(4);
     // Eight rings a unit, 24 in all.
     for (ScenRealForce* unit : {o.a1, o.a2, o.b1}) {
         w.GiveRings(unit, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
@@ -413,9 +416,10 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRoutesFollowsEveryChange)
     SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     w.options.SetZoomLevel(3);
-    // No rings: the routes alone.
+    // No rings: the routes alone, and no outlines of the selected units.
     while (w.options.GetRangeRings() != 4)
         w.options.NextRangeRings();
+    w.options.SetFootprintStyle(4);
     // Eight waypoints in all, four for each unit.
     GameTask& order = o.Order(o.a1, TaskType::kMove, {3600, 1800});
     for (int32_t i = 1; i < 4; ++i)

@@ -122,6 +122,41 @@ TEST(Win32GameAnimForceTest, TheFormAndTheFootprintStyleDecideWhatASelectedUnitS
     }
 }
 
+// A selected unit's outline comes out the same at every paint, the later
+// ones written from the picture the first left, and follows the unit when it
+// turns: what it shows then is what a new object of the turned unit draws.
+TEST(Win32GameAnimForceTest, ASelectedUnitsOutlineIsTheSameAtEveryPaintAndTurnsWithTheUnit)
+{
+    Win32ForceDrawing d;
+    ScenRealForce* unit = d.world.AddUnit(d.world.builder.GetInfantryBattalion(), 600);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(30000, 30000));
+    unit->SetFrontage(3000);
+    unit->SetDepth(2000);
+    d.options.SetZoomLevel(6);
+    d.options.SetFootprintStyle(0);
+    const auto draw = [&d](Win32GameAnimForce& object) {
+        return d.Draw(object, [&object](GameAnimRefreshContext& context) {
+            object.DrawUnit(context, GameAnimForceObject::ReadViewSettings(context.GetOptions()), 0);
+        });
+    };
+    Win32GameAnimForce object(unit, nullptr, nullptr, {});
+    object.SetSelected(true);
+    const QImage first = draw(object);
+    ASSERT_GT(Win32ForceDrawing::Changed(first), 100);
+    for (int paint = 1; paint <= 3; ++paint)
+        EXPECT_EQ(draw(object), first) << "paint " << paint;
+
+    unit->SetFacing(FPPi / 4);
+    object.SyncFromModelLocked(false, true);
+    const QImage turned = draw(object);
+    EXPECT_NE(turned, first) << "the outline of the unit before it turned";
+    EXPECT_EQ(draw(object), turned);
+    Win32GameAnimForce fresh(unit, nullptr, nullptr, {});
+    fresh.SetSelected(true);
+    EXPECT_EQ(draw(fresh), turned);
+}
+
 // The establishment's reach as thin rings: none without an establishment;
 // the three colours otherwise, anti-personnel from the footprint's edge.
 TEST(Win32GameAnimForceTest, RangeRingsShowTheEstablishmentsReachAndNothingWithoutOne)
