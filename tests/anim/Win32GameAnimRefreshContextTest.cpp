@@ -343,7 +343,7 @@ TEST(Win32GameAnimRefreshContextTest, WindingRouteShowsTheWholeSmoothedCurve)
     EXPECT_EQ(uncovered, 0);
     // The edge lies on both sides of the line.
     EXPECT_GT(edge, lineLength * 3 / 2);
-    drawn.save("route-winding-detail.png");
+    drawn.save(QStringLiteral(TARVEX_BUILD_FOLDER "/route-winding-detail.png"));
 }
 
 TEST(Win32GameAnimRefreshContextTest, RouteFarBeyondThePictureShowsItsPartInside)
