@@ -489,16 +489,19 @@ namespace {
 // (each pixel within a level of a colour channel).
 const QImage& RouteLabelPicture(const std::string& text, const QFont& font)
 {
+    // The font is kept by its description, not as a font: a thread's list
+    // outlives the application, and fonts must not.
     struct Kept {
-        QFont font;
+        QString font;
         std::map<std::string, QImage> pictures;
     };
     // The most pictures kept; past it the list starts again.
     constexpr std::size_t kMostRouteLabels = 1024;
     thread_local Kept kept;
-    if (!(kept.font == font) || kept.pictures.size() >= kMostRouteLabels) {
+    const QString described = font.key();
+    if (kept.font != described || kept.pictures.size() >= kMostRouteLabels) {
         kept.pictures.clear();
-        kept.font = font;
+        kept.font = described;
     }
     const auto found = kept.pictures.find(text);
     if (found != kept.pictures.end())
