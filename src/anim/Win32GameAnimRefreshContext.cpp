@@ -481,12 +481,27 @@ void Win32GameAnimRefreshContext::DrawNameLabels()
 
 namespace {
 
+// A route's label: the name, bold, white on a dark box a little larger than it.
+QSize RouteLabelSize(const QFont& font, const QString& label)
+{
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2);
+}
+
+void DrawRouteLabelIn(QPainter& painter, const QRect& box, const QFont& font, const QString& label)
+{
+    painter.fillRect(box, QColor(0, 0, 0, 190));
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(box, Qt::AlignCenter, label);
+}
+
 // The routes' labels as pictures, one per name and font, kept per thread:
 // laying a name out and drawing its glyphs was most of a frame with the
 // player's orders shown, and the same names come back every frame. The
-// picture is the label's box and name as drawn over a clear image, so that
-// it falls on the map as the box and the name drawn one after the other do
-// (each pixel within a level of a colour channel).
+// picture is the label drawn over a clear image, so that it falls on the
+// map as the label drawn there does (each pixel within a level of a colour
+// channel).
 const QImage& RouteLabelPicture(const std::string& text, const QFont& font)
 {
     // The font is kept by its description, not as a font: a thread's list
@@ -507,16 +522,11 @@ const QImage& RouteLabelPicture(const std::string& text, const QFont& font)
     if (found != kept.pictures.end())
         return found->second;
     const QString label = QString::fromStdString(text);
-    const QFontMetrics metrics(font);
-    QImage picture(QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2),
-                   QImage::Format_ARGB32_Premultiplied);
+    QImage picture(RouteLabelSize(font, label), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
-        painter.fillRect(picture.rect(), QColor(0, 0, 0, 190));
-        painter.setFont(font);
-        painter.setPen(QColor(255, 255, 255));
-        painter.drawText(picture.rect(), Qt::AlignCenter, label);
+        DrawRouteLabelIn(painter, picture.rect(), font, label);
     }
     return kept.pictures.emplace(text, std::move(picture)).first->second;
 }
@@ -556,14 +566,9 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
         m_dc->drawImage(place(picture.size()).topLeft(), picture);
         return;
     }
-    m_dc->save();
-    m_dc->setFont(font);
     const QString label = QString::fromStdString(text);
-    const QFontMetrics metrics(font);
-    const QRect box = place(QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
-    m_dc->fillRect(box, QColor(0, 0, 0, 190));
-    m_dc->setPen(QColor(255, 255, 255));
-    m_dc->drawText(box, Qt::AlignCenter, label);
+    m_dc->save();
+    DrawRouteLabelIn(*m_dc, place(RouteLabelSize(font, label)), font, label);
     m_dc->restore();
 }
 

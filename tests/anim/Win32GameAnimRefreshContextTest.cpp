@@ -184,11 +184,21 @@ TEST(Win32GameAnimRefreshContextTest, ARouteLabelFromItsKeptPictureIsTheBoxAndNa
                 const QRgb b = expected.pixel(x, y);
                 worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                                   std::abs(qBlue(a) - qBlue(b))});
-                white += qGray(b) > 240 && x >= 78 && y >= 51 && y < 70 ? 1 : 0;
+                white += qGray(a) > 240 && x >= 78 && y >= 51 && y < 70 ? 1 : 0;
             }
         EXPECT_LE(worst, 2);
         EXPECT_GT(white, 10) << "no name in the box";
     }
+    // A painter that scales draws the label itself, twice as large: the box
+    // begins at twice the unscaled corner and reaches twice as far.
+    Canvas canvas(1);
+    canvas.painter.scale(2, 2);
+    canvas.context->DrawRouteLabel(FPPoint<int32_t>(40, 40), "B Company");
+    const QImage scaled = canvas.Finish();
+    // Unscaled the box would stand from (38, 21) and be about 70 pixels long.
+    EXPECT_GT(qGray(scaled.pixel(74, 44)), 240) << "white ground before the box";
+    EXPECT_LT(qGray(scaled.pixel(78, 44)), 120) << "the box";
+    EXPECT_LT(qGray(scaled.pixel(180, 44)), 120) << "the box, twice as long";
 }
 
 // A unit drawn twice in one paint (again over a selected headquarters'
