@@ -913,7 +913,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     return true;
 }
 
-bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
+bool HeadlessGame::PlayIntoWorkingFile(const Settings& settings, HeadlessWorkingFile& partial, Summary& summary)
 {
     summary.error = HeadlessFiles::DescribeInput(settings.scenario, "no such scenario file");
     if (!summary.error.empty())
@@ -929,13 +929,29 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     }
     // Written beside its place under a name of this run's own, put there
-    // once the game has run; the replay reads this run's own bytes, whatever
+    // once the game has run; a replay reads this run's own bytes, whatever
     // another run puts in the place meanwhile.
-    HeadlessWorkingFile partial;
     if (!partial.Create(summary.recording.parent_path(), "." + summary.recording.filename().string(), ".partial",
                         summary.error, 0644))
         return false;
-    if (!RunPlay(settings, partial.GetPath(), summary))
+    return RunPlay(settings, partial.GetPath(), summary);
+}
+
+bool HeadlessGame::Play(const Settings& settings, Summary& summary)
+{
+    HeadlessWorkingFile partial;
+    if (!PlayIntoWorkingFile(settings, partial, summary))
+        return false;
+    if (!HeadlessFiles::PutInPlace(partial.GetPath(), summary.recording, summary.error))
+        return false;
+    partial.Release();
+    return true;
+}
+
+bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
+{
+    HeadlessWorkingFile partial;
+    if (!PlayIntoWorkingFile(settings, partial, summary))
         return false;
 
     HeadlessWorkingFile replayScenario;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class GameActionOutlet;
+class HeadlessWorkingFile;
 class GameDocument;
 class ScenEvent;
 class ScenHumanPlayer;
@@ -372,6 +373,10 @@ public:
     // could not start or the recording could not be written or read; a replay
     // that parts from the recording is true with replayMatched false.
     bool PlayAndReplay(const Settings& settings, Summary& summary);
+    // Plays and records as PlayAndReplay does, without the replay (the
+    // verdict stays NotRun): for a game whose recording or end state is all
+    // its caller needs, such as the first part of a saved game.
+    bool Play(const Settings& settings, Summary& summary);
     // Replays an existing recording to its end (or to the settings' bound).
     bool Replay(const Settings& settings, Summary& summary);
 
@@ -386,6 +391,9 @@ private:
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);
     bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
+    // Checks the inputs and the recording's place, then plays into a working
+    // file beside it (PlayAndReplay and Play alike).
+    bool PlayIntoWorkingFile(const Settings& settings, HeadlessWorkingFile& partial, Summary& summary);
     static void ReadSideStandings(Session& session, Pass& pass);
     static void ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
                                 SideStanding& standing);

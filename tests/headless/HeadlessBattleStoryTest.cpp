@@ -95,7 +95,7 @@ TEST_F(HeadlessBattleStoryTest, TheFireSupportLineCountsTheSameLossesAsTheSidesL
     settings.minutes = 6 * 60;
     HeadlessGame game;
     HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    ASSERT_TRUE(game.Play(settings, summary)) << summary.error;
     ASSERT_EQ(summary.live.sides.size(), 2U);
     std::int64_t strikeMen = 0;
     std::int64_t strikeVehicles = 0;

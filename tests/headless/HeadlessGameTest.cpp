@@ -359,7 +359,7 @@ TEST_F(HeadlessGameTest, TheSampleEntryPointsSurviveASavedGame)
 TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
 {
     HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
     const std::vector<char> recorded = ReadBytes(settings.recording);
 
     HeadlessGame::Settings replaySettings;
@@ -380,7 +380,7 @@ TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
 TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
 {
     HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
     std::vector<char> bytes = ReadBytes(settings.recording);
     // The last record before the closing one is the final tick's checksum.
     const std::size_t last = bytes.size() - GameStateRecorder::kClosingRecordSize - 1;
@@ -416,7 +416,7 @@ TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
 TEST_F(HeadlessGameTest, ARecordingOfAnOlderChecksumRuleIsNotReportedAsAMismatch)
 {
     HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
     std::vector<char> bytes = ReadBytes(settings.recording);
     const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
     ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, olderBuild));
@@ -445,7 +445,7 @@ TEST_F(HeadlessGameTest, AReplaysProgressCountsToTheRecordingsEndNotTheScenarios
 {
     settings.minutes = 3;
     HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
     struct Case
     {
         const char* name;
@@ -481,7 +481,7 @@ TEST_F(HeadlessGameTest, ARecordingWithoutAClosingRecordOfAnOlderBuildMatchesAnd
 {
     settings.minutes = 2;
     HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
     std::vector<char> bytes = ReadBytes(settings.recording);
     const std::int32_t build = GameStateRecorder::kClosingRecordBuild - 1;
     ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, build));
@@ -692,10 +692,38 @@ TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
     EXPECT_FALSE(HeadlessGame().PlayAndReplay(settings, summary));
     EXPECT_NE(summary.error.find("none.tvs: no such scenario file"), std::string::npos) << summary.error;
 
+    HeadlessGame::Summary played;
+    EXPECT_FALSE(HeadlessGame().Play(settings, played));
+    EXPECT_NE(played.error.find("none.tvs: no such scenario file"), std::string::npos) << played.error;
+
     HeadlessGame::Settings replaySettings;
     replaySettings.recording = temp.Path() / "none.tvr";
     EXPECT_FALSE(HeadlessGame().Replay(replaySettings, summary));
     EXPECT_NE(summary.error.find("none.tvr: no such recording"), std::string::npos) << summary.error;
+}
+
+// A game played without its replay leaves its whole recording in place, as
+// one played and replayed does: replayed later, it matches to its end.
+TEST_F(HeadlessGameTest, AGamePlayedWithoutItsReplayLeavesARecordingThatReplaysToTheSameChecksum)
+{
+    settings.minutes = 3;
+    settings.recording = temp.Path() / "played.tvr";
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().Play(settings, played)) << played.error;
+    EXPECT_EQ(played.verdict, HeadlessGame::Verdict::NotRun);
+    EXPECT_EQ(played.live.endMinutes - played.live.startMinutes, 3U);
+    EXPECT_EQ(played.replay.ticksRun, 0);
+    // The recording is in its place, and no working file is left beside it.
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings.recording));
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
+
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
 }
 // The sample's fire plan: two batteries shell an anti-tank and a grenadier
 // company from the start, and the player calls two strikes on the armour as

@@ -284,9 +284,10 @@ inline std::filesystem::path HeadlessSampleWithoutSideTasks(const std::filesyste
     return document.Save() ? copy : std::filesystem::path();
 }
 
-// Plays, records and replays the game of the settings, and saves the game
-// its live pass reached to the path. False when the game could not run (the
-// summary's error says why) or the save failed.
+// Plays and records the game of the settings, without its replay, and saves
+// the game it reached to the path: the first part of a game that a test goes
+// on with from the save. False when the game could not run (the summary's
+// error says why) or the save failed.
 inline bool HeadlessSamplePlayAndSave(const HeadlessGame::Settings& settings, const std::filesystem::path& saved,
                                       HeadlessGame::Summary& summary)
 {
@@ -296,5 +297,5 @@ inline bool HeadlessSamplePlayAndSave(const HeadlessGame::Settings& settings, co
         if (!replay)
             wasSaved = document.SaveGameAs(saved);
     });
-    return game.PlayAndReplay(settings, summary) && wasSaved;
+    return game.Play(settings, summary) && wasSaved;
 }
