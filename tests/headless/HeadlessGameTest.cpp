@@ -327,6 +327,18 @@ std::vector<std::string> HeadlessGameReadEntryPoints(GameDocument& document)
     }
     return points;
 }
+
+// The recording replayed alone, in a game of its own, matches the played
+// game to its end and reaches its final checksum.
+void HeadlessGameExpectReplayAloneMatches(const std::filesystem::path& recording, const HeadlessGame::Summary& played)
+{
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+}
 } // namespace
 
 // The sample's entry points, two for the attacker and one for the
@@ -604,12 +616,7 @@ TEST_F(HeadlessGameTest, EveryGameOpensFromTheGeneratorStateOfANewProcessWhateve
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
     EXPECT_EQ(played.verdict, HeadlessGame::Verdict::Matches);
     EXPECT_FALSE(played.mismatch);
-    HeadlessGame::Settings replaySettings;
-    replaySettings.recording = settings.recording;
-    HeadlessGame::Summary replayed;
-    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
-    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
-    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+    HeadlessGameExpectReplayAloneMatches(settings.recording, played);
     settings.recording = temp.Path() / "second.tvr";
     HeadlessGame::Summary again;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, again)) << again.error;
@@ -717,13 +724,7 @@ TEST_F(HeadlessGameTest, AGamePlayedWithoutItsReplayLeavesARecordingThatReplaysT
     EXPECT_TRUE(std::filesystem::is_regular_file(settings.recording));
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(temp.Path()))
         EXPECT_NE(entry.path().extension(), ".partial") << entry.path();
-
-    HeadlessGame::Settings replaySettings;
-    replaySettings.recording = settings.recording;
-    HeadlessGame::Summary replayed;
-    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
-    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
-    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+    HeadlessGameExpectReplayAloneMatches(settings.recording, played);
 }
 // The sample's fire plan: two batteries shell an anti-tank and a grenadier
 // company from the start, and the player calls two strikes on the armour as
