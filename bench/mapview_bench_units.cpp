@@ -1,4 +1,4 @@
-// Four costs of the units on the map.
+// Five costs of the units on the map.
 //
 // One frame of units on a 1920 x 1080 game view in the traditional style,
 // against a plain baseline in the same program: blitting the same number of
@@ -34,6 +34,12 @@
 // frame is what the view draws of the units: the objects, then the names.
 // Goal: the selected frames within 1.3 times the plain one (counters
 // *_ratio).
+//
+// The range rings alone: the kept runs of twenty units' rings of four sizes
+// written into a freshly filled frame of the same view, the part of a
+// selected frame that the selection bench's frames cannot tell apart from
+// their noise. No goal of its own; it shows whether a change to the writing
+// pays.
 
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
@@ -51,6 +57,7 @@
 #include "anim/GameAnimObjectBuilder.h"
 #include "anim/GameAnimRealForceHandler.h"
 #include "anim/Win32GameAnimRefreshContext.h"
+#include "anim/Win32RingRuns.h"
 #include "app/GameDocument.h"
 #include "app/GamePlan.h"
 #include "estab/EstabForce.h"
@@ -80,6 +87,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <time.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -639,5 +647,36 @@ void BM_SelectionFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectionFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Twenty units some hundreds of pixels apart in the middle of the view, each
+// with rings of about 120, 250, 400 and 650 pixels across the half: most
+// rows of the frame cross a few dozen rings.
+void BM_RingRunsWrite(benchmark::State& state)
+{
+    const QSize device(kUnitsViewWidth, kUnitsViewHeight);
+    Win32RingRuns rings;
+    rings.Begin(device);
+    std::mt19937 placing(7);
+    constexpr int kRadii[] = {120, 250, 400, 650};
+    for (int unit = 0; unit < 20; ++unit) {
+        const int x = 700 + static_cast<int>(placing() % 500);
+        const int y = 350 + static_cast<int>(placing() % 380);
+        for (int kind = 0; kind < 4; ++kind) {
+            const int radius = kRadii[kind] + static_cast<int>(placing() % 30);
+            rings.Add(QRect(x - radius, y - radius, 2 * radius, 2 * radius), qRgb(60 * kind, 200, 10 * unit));
+        }
+    }
+    rings.Finish();
+    QImage frame(device, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.fill(Qt::darkGreen);
+        state.ResumeTiming();
+        rings.Write(frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["runs"] = static_cast<double>(rings.GetRunCount());
+}
+BENCHMARK(BM_RingRunsWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -17,8 +17,6 @@ namespace {
 constexpr std::int64_t kRingMostArea = std::int64_t{1} << 26;
 // A run's length is a byte: a longer one is cut in pieces.
 constexpr int kRingLongestRun = 255;
-// How many rows ahead of the one written the pixels are asked for.
-constexpr int kRingRowsAhead = 6;
 // A run's colour is a byte too.
 constexpr std::size_t kRingMostColours = 256;
 
@@ -218,21 +216,15 @@ void Win32RingRuns::Write(QImage& target) const
     const qsizetype stride = target.bytesPerLine();
     const QRgb* colours = m_colours.data();
     const Run* runs = m_runs.data();
+    // Row by row, with no pixels of later rows asked for ahead: the stores
+    // overlap their waits for memory by themselves, and a prefetch of the
+    // rows six ahead made twenty units' rings a sixth slower to write.
     for (int y = 0; y < m_device.height(); ++y) {
         std::uint32_t i = m_rowStarts[static_cast<std::size_t>(y)];
         const std::uint32_t end = m_rowStarts[static_cast<std::size_t>(y) + 1];
         if (i == end)
             continue;
         auto* line = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
-        // The image's rows lie far apart in memory and a ring touches a few
-        // pixels of each: the pixels of a row some way down are asked for
-        // while this one is written, so that fewer writes wait for memory.
-        if (const int ahead = y + kRingRowsAhead; ahead < m_device.height()) {
-            const uchar* aheadLine = bits + static_cast<qsizetype>(ahead) * stride;
-            for (std::uint32_t k = m_rowStarts[static_cast<std::size_t>(ahead)];
-                 k < m_rowStarts[static_cast<std::size_t>(ahead) + 1]; ++k)
-                __builtin_prefetch(aheadLine + static_cast<qsizetype>(runs[k].x) * 4, 1, 3);
-        }
         for (; i < end; ++i) {
             const Run run = runs[i];
             const QRgb colour = colours[run.colour];

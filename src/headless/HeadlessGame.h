@@ -15,8 +15,8 @@
 #include <vector>
 
 class GameActionOutlet;
-class HeadlessWorkingFile;
 class GameDocument;
+class HeadlessWorkingFile;
 class ScenEvent;
 class ScenHumanPlayer;
 class ScenScenario;
