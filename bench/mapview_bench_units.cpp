@@ -649,8 +649,8 @@ void BM_SelectionFrame(benchmark::State& state)
 BENCHMARK(BM_SelectionFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Twenty units some hundreds of pixels apart in the middle of the view, each
-// with rings of about 120, 250, 400 and 650 pixels across the half: most
-// rows of the frame cross a few dozen rings.
+// with rings of radius about 120, 250, 400 and 650 pixels: most rows of the
+// frame cross a few dozen rings.
 void BM_RingRunsWrite(benchmark::State& state)
 {
     const QSize device(kUnitsViewWidth, kUnitsViewHeight);
