@@ -234,13 +234,21 @@ struct CoverageMemo
     CoverageSight sight;
 };
 
-// The table's row order, as a spread reads it.
+// The table's offsets as they lie in its square, as a spread reads them:
+// each offset's slot in the square (by row, then column), the runs of
+// columns each row of the square holds (row dy's runs from
+// runStarts[dy + halfSide], one more closing the last), and how far the
+// offsets up to each index reach along either axis.
 struct CoverageRows
 {
-    const std::vector<std::int32_t>& order;
-    const std::vector<std::int32_t>& starts;
+    const std::vector<std::int32_t>& slots;
+    const std::vector<CoverageRowRun>& runs;
+    const std::vector<std::int32_t>& runStarts;
     const std::vector<std::int32_t>& reachUpTo;
     std::int32_t halfSide = 0;
+
+    std::int32_t Side() const { return 2 * halfSide + 1; }
+    std::size_t Plane() const { return static_cast<std::size_t>(Side()) * static_cast<std::size_t>(Side()); }
 };
 
 constexpr std::size_t kCoverageMemoForceLimit = 16384;
@@ -371,9 +379,56 @@ std::int32_t CoverageWeighted(std::int32_t value, CPodFloat weight)
     return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
 }
 
-// Per thread: the amounts one spread adds, three per offset in the table's
-// order, before they go to the map by row.
-thread_local std::vector<std::uint16_t> t_coverageAmounts;
+// Per thread: the amounts one spread adds, laid out as the table's square,
+// one plane per layer, before they are kept by row. Only the slots a spread
+// writes are ever other than 0, and keeping them (or giving the spread up)
+// sets them to 0 again, so a spread starts from a clean square without
+// clearing it whole.
+thread_local std::vector<std::uint16_t> t_coverageSquare;
+
+std::vector<std::uint16_t>& CoverageSquareFor(const CoverageRows& rows)
+{
+    std::vector<std::uint16_t>& square = t_coverageSquare;
+    if (square.size() < 3 * rows.Plane())
+        square.resize(3 * rows.Plane(), 0);
+    return square;
+}
+
+// Calls visit(row's first slot, columns from, count, dy) for each run of the
+// square's rows within `reach` of the origin, clipped to that reach: every
+// slot an offset up to the one reaching so far can have written.
+template <class Visit>
+void ForEachCoverageRunWithin(const CoverageRows& rows, std::int32_t reach, Visit&& visit)
+{
+    const std::int32_t side = rows.Side();
+    for (std::int32_t dy = -reach; dy <= reach; ++dy) {
+        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
+        for (auto r = static_cast<std::size_t>(rows.runStarts[row]); r < static_cast<std::size_t>(rows.runStarts[row + 1]);
+             ++r) {
+            const CoverageRowRun& run = rows.runs[r];
+            const std::int32_t from = std::max(run.firstDx, -reach);
+            const std::int32_t to = std::min(run.firstDx + run.count, reach + 1);
+            if (from < to)
+                visit(static_cast<std::size_t>(dy + rows.halfSide) * static_cast<std::size_t>(side) +
+                          static_cast<std::size_t>(from + rows.halfSide),
+                      from, to - from, dy);
+        }
+    }
+}
+
+// Sets the square's slots a spread up to `reached` offsets can have written
+// back to 0.
+void CoverageClearSquare(const CoverageRows& rows, std::vector<std::uint16_t>& square, std::size_t reached)
+{
+    if (reached == 0)
+        return;
+    const std::size_t plane = rows.Plane();
+    ForEachCoverageRunWithin(rows, rows.reachUpTo[reached - 1],
+                             [&square, plane](std::size_t slot, std::int32_t, std::int32_t count, std::int32_t) {
+                                 for (std::size_t layer = 0; layer < 3; ++layer)
+                                     std::fill_n(square.data() + layer * plane + slot, count, std::uint16_t{0});
+                             });
+}
 
 // Adds what was kept to the map around the origin, row by row.
 void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
@@ -401,107 +456,51 @@ std::size_t CoverageOffsetsLookedAt(const std::vector<CoverageOffset>& entries, 
     return std::max<std::size_t>(end, 1);
 }
 
-// Keeps the additions of one spread (three amounts per offset, up to the
-// last offset that added anything, `reached`) by row and layer in `kept`: in
-// each row of the square the reached offsets span, and for each layer, the
-// stretch from the first to the last offset (in the table's row order, so by
-// column) that added anything to that layer; one not reached added nothing.
-void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows& rows,
-                  const std::vector<std::uint16_t>& amounts, std::size_t reached, CoverageKept& kept)
+// Keeps the additions of one spread (its square, up to the last offset that
+// added anything, `reached`) by row and layer in `kept`: in each run of
+// columns of each row of the square the reached offsets span, and for each
+// layer, the stretch from the first to the last column that added anything
+// to that layer. The square is left clean.
+void CoverageKeep(const CoverageRows& rows, std::vector<std::uint16_t>& square, std::size_t reached,
+                  CoverageKept& kept)
 {
     kept.rows.clear();
     kept.narrowAmounts.clear();
     kept.amounts.clear();
     kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
-    const auto added = [&amounts, reached](std::size_t offset) {
-        return offset < reached &&
-               (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
-    };
-    // Each row's part from its first to its last offset that added
-    // anything, found first, so that the kept lists are made about as long as
-    // they will be at once instead of growing (and being copied) as they
-    // fill.
-    struct KeptRowPart
-    {
-        std::int32_t dy = 0;
-        std::size_t first = 0;
-        std::size_t last = 0;
-    };
-    thread_local std::vector<KeptRowPart> t_parts;
-    std::vector<KeptRowPart>& parts = t_parts;
-    parts.clear();
-    std::size_t slots = 0;
-    for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
-        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
-        auto first = static_cast<std::size_t>(rows.starts[row]);
-        auto last = static_cast<std::size_t>(rows.starts[row + 1]);
-        while (first < last && !added(static_cast<std::size_t>(rows.order[first])))
-            ++first;
-        while (last > first && !added(static_cast<std::size_t>(rows.order[last - 1])))
-            --last;
-        if (first == last)
-            continue;
-        parts.push_back({dy, first, last});
-        slots += last - first;
-    }
-    kept.rows.reserve(3 * parts.size());
-    kept.narrowAmounts.reserve(3 * slots);
-    // One stretch's amounts, the first layer's, then the second's, then the
-    // third's, read from the spread's offsets once.
-    thread_local std::vector<std::uint16_t> t_stretch;
-    std::vector<std::uint16_t>& stretch = t_stretch;
-    for (const KeptRowPart& part : parts) {
-        const std::int32_t dy = part.dy;
-        const std::size_t first = part.first;
-        const std::size_t last = part.last;
-        std::size_t stretchStart = first;
-        for (std::size_t k = first; k <= last; ++k) {
-            // A stretch ends where the columns break off, or with the row.
-            const bool ends = k == last || (k > stretchStart && entries[static_cast<std::size_t>(rows.order[k])].dx !=
-                                                                    entries[static_cast<std::size_t>(rows.order[k - 1])].dx + 1);
-            if (!ends)
+    if (reached == 0)
+        return;
+    const std::size_t plane = rows.Plane();
+    ForEachCoverageRunWithin(rows, kept.reach, [&](std::size_t slot, std::int32_t firstDx, std::int32_t count,
+                                                   std::int32_t dy) {
+        for (std::size_t layer = 0; layer < 3; ++layer) {
+            std::uint16_t* layerAmounts = square.data() + layer * plane + slot;
+            std::int32_t from = 0;
+            std::int32_t to = count;
+            while (from < to && layerAmounts[from] == 0)
+                ++from;
+            while (to > from && layerAmounts[to - 1] == 0)
+                --to;
+            if (from == to)
                 continue;
-            const std::size_t count = k - stretchStart;
-            stretch.resize(3 * count);
-            for (std::size_t j = 0; j < count; ++j) {
-                const auto offset = static_cast<std::size_t>(rows.order[stretchStart + j]);
-                const bool inReach = offset < reached;
-                for (std::size_t layer = 0; layer < 3; ++layer)
-                    stretch[layer * count + j] = inReach ? amounts[3 * offset + layer] : std::uint16_t{0};
+            std::uint16_t bits = 0;
+            for (std::int32_t j = from; j < to; ++j)
+                bits = static_cast<std::uint16_t>(bits | layerAmounts[j]);
+            const bool narrow = bits <= std::numeric_limits<std::uint8_t>::max();
+            kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(firstDx + from),
+                                 static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer), narrow});
+            if (narrow) {
+                const std::size_t at = kept.narrowAmounts.size();
+                kept.narrowAmounts.resize(at + static_cast<std::size_t>(to - from));
+                std::uint8_t* out = kept.narrowAmounts.data() + at;
+                for (std::int32_t j = from; j < to; ++j)
+                    *out++ = static_cast<std::uint8_t>(layerAmounts[j]);
+            } else {
+                kept.amounts.insert(kept.amounts.end(), layerAmounts + from, layerAmounts + to);
             }
-            const std::int16_t firstDx = static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[stretchStart])].dx);
-            for (std::size_t layer = 0; layer < 3; ++layer) {
-                // The layer's own part of the stretch.
-                const std::uint16_t* layerAmounts = stretch.data() + layer * count;
-                std::size_t from = 0;
-                std::size_t to = count;
-                while (from < to && layerAmounts[from] == 0)
-                    ++from;
-                while (to > from && layerAmounts[to - 1] == 0)
-                    --to;
-                if (from == to)
-                    continue;
-                std::uint16_t bits = 0;
-                for (std::size_t j = from; j < to; ++j)
-                    bits = static_cast<std::uint16_t>(bits | layerAmounts[j]);
-                const bool narrow = bits <= std::numeric_limits<std::uint8_t>::max();
-                // The columns of a stretch follow one another, so the
-                // layer's part starts `from` columns in.
-                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(firstDx + from),
-                                     static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer), narrow});
-                if (narrow) {
-                    const std::size_t at = kept.narrowAmounts.size();
-                    kept.narrowAmounts.resize(at + (to - from));
-                    std::uint8_t* out = kept.narrowAmounts.data() + at;
-                    for (std::size_t j = from; j < to; ++j)
-                        *out++ = static_cast<std::uint8_t>(layerAmounts[j]);
-                } else {
-                    kept.amounts.insert(kept.amounts.end(), layerAmounts + from, layerAmounts + to);
-                }
-            }
-            stretchStart = k;
+            std::fill(layerAmounts + from, layerAmounts + to, std::uint16_t{0});
         }
-    }
+    });
 }
 
 // Works out the force's fire as the table's offsets reach and keeps every
@@ -525,12 +524,15 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
     const std::int32_t height = input.height;
     // The last offset that added anything, plus one.
     std::size_t reached = 0;
-    std::vector<std::uint16_t>& amounts = t_coverageAmounts;
-    const auto add = [&amounts, firstLayer, &reached](std::size_t offset, int layer, std::int32_t value) {
+    std::vector<std::uint16_t>& square = CoverageSquareFor(rows);
+    const std::size_t plane = rows.Plane();
+    const std::int32_t* slots = rows.slots.data();
+    const auto add = [&square, plane, slots, firstLayer, &reached](std::size_t offset, int layer, std::int32_t value) {
         if (value == 0)
             return;
         const auto amount = static_cast<std::uint32_t>(std::max(value, 1));
-        amounts[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
+        square[static_cast<std::size_t>(layer - firstLayer) * plane + static_cast<std::size_t>(slots[offset])] =
+            CoverageKeptAmount(amount);
         reached = offset + 1;
     };
 
@@ -539,7 +541,6 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
     const std::size_t end = CoverageOffsetsLookedAt(entries, footprint, values);
     scratch.assign(end, CoverageScratch{});
-    amounts.assign(3 * end, 0);
     CoverageSight unkept;
     CoverageSight& looked = sight != nullptr ? *sight : unkept;
     looked.looks.assign(sight != nullptr ? end : 0, CoverageLook::kNothing);
@@ -663,7 +664,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         add(i, antiArmourLayer, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, bombardLayer, CoverageWeighted(values.bombard, weight));
     }
-    CoverageKeep(entries, rows, amounts, reached, kept);
+    CoverageKeep(rows, square, reached, kept);
 }
 
 // The same spread again for a force whose sight is as at its last spread
@@ -680,13 +681,15 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
     if (end > sight.looks.size())
         return false;
     const auto& rangeBands = CoverageRangeBands();
-    std::vector<std::uint16_t>& amounts = t_coverageAmounts;
-    amounts.assign(3 * end, 0);
+    std::vector<std::uint16_t>& square = CoverageSquareFor(rows);
+    const std::size_t plane = rows.Plane();
+    const std::int32_t* slots = rows.slots.data();
     std::size_t reached = 0;
-    const auto add = [&amounts, &reached](std::size_t offset, std::size_t layer, std::int32_t value) {
+    const auto add = [&square, plane, slots, &reached](std::size_t offset, std::size_t layer, std::int32_t value) {
         if (value == 0)
             return;
-        amounts[3 * offset + layer] = CoverageKeptAmount(static_cast<std::uint32_t>(std::max(value, 1)));
+        square[layer * plane + static_cast<std::size_t>(slots[offset])] =
+            CoverageKeptAmount(static_cast<std::uint32_t>(std::max(value, 1)));
         reached = offset + 1;
     };
     for (std::size_t i = 0; i < end; ++i) {
@@ -704,14 +707,16 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
         const auto bandIndex = static_cast<std::size_t>(rangeBands[static_cast<std::size_t>(beyond)]);
         if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
             continue;
-        if (look == CoverageLook::kNotLooked)
+        if (look == CoverageLook::kNotLooked) {
+            CoverageClearSquare(rows, square, reached);
             return false;
+        }
         const CPodFloat weight = CPodFloat::FromRaw(look);
         add(i, 0, CoverageWeighted(values.antiPersonnel[bandIndex], weight));
         add(i, 1, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, 2, CoverageWeighted(values.bombard, weight));
     }
-    CoverageKeep(entries, rows, amounts, reached, kept);
+    CoverageKeep(rows, square, reached, kept);
     return true;
 }
 
@@ -731,8 +736,9 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
     m_generation = s_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
     m_entries.clear();
     m_halfSide = 0;
-    m_rowOrder.clear();
-    m_rowStarts.clear();
+    m_slots.clear();
+    m_rowRuns.clear();
+    m_rowRunStarts.clear();
     m_reachUpTo.clear();
     m_cellStep = cellStep;
     if (cellStep < 1 || radius < 0)
@@ -766,17 +772,26 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
         const std::int32_t found = indexOf[slot(entry.dx - stepX, entry.dy - stepY)];
         entry.parent = found >= 0 ? found : 0;
     }
-    // The square's slots run by row, then column.
+    // The square's slots run by row, then column; each row's offsets lie in
+    // runs of neighbouring columns (one, round a disc).
     m_halfSide = cells;
-    m_rowStarts.reserve(static_cast<std::size_t>(side) + 1);
-    m_rowOrder.reserve(m_entries.size());
+    m_slots.resize(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_slots[i] = static_cast<std::int32_t>(slot(m_entries[i].dx, m_entries[i].dy));
+    m_rowRunStarts.reserve(static_cast<std::size_t>(side) + 1);
     for (std::int32_t dy = -cells; dy <= cells; ++dy) {
-        m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
-        for (std::int32_t dx = -cells; dx <= cells; ++dx)
-            if (const std::int32_t index = indexOf[slot(dx, dy)]; index >= 0)
-                m_rowOrder.push_back(index);
+        m_rowRunStarts.push_back(static_cast<std::int32_t>(m_rowRuns.size()));
+        for (std::int32_t dx = -cells; dx <= cells; ++dx) {
+            if (indexOf[slot(dx, dy)] < 0)
+                continue;
+            if (m_rowRuns.size() > static_cast<std::size_t>(m_rowRunStarts.back()) &&
+                m_rowRuns.back().firstDx + m_rowRuns.back().count == dx)
+                ++m_rowRuns.back().count;
+            else
+                m_rowRuns.push_back({dx, 1});
+        }
     }
-    m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
+    m_rowRunStarts.push_back(static_cast<std::int32_t>(m_rowRuns.size()));
     m_reachUpTo.reserve(m_entries.size());
     std::int32_t farthest = 0;
     for (const CoverageOffset& entry : m_entries) {
@@ -843,7 +858,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
 
     // What is kept is placed by the table's first offset being the origin,
     // as a table built by Build always has it.
-    const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
+    const CoverageRows rows{m_slots, m_rowRuns, m_rowRunStarts, m_reachUpTo, m_halfSide};
     std::shared_ptr<const CoverageKept> placed;
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
         auto kept = std::make_shared<CoverageKept>();

@@ -26,6 +26,13 @@ struct CoverageOffset
     std::int32_t parent = 0;
 };
 
+// Neighbouring columns of one row of the table's square that hold offsets.
+struct CoverageRowRun
+{
+    std::int32_t firstDx = 0;
+    std::int32_t count = 0;
+};
+
 // The cell offsets within a radius of a cell, nearest first, each naming its
 // parent one step back along the straight line to the origin, so that a line
 // of sight from a force to a cell is walked by following parents. One table
@@ -86,14 +93,16 @@ public:
 private:
     std::int32_t m_cellStep = 0;
     std::vector<CoverageOffset> m_entries;
-    // The offsets' indices by row, then column of the square they lie in
-    // (a spread adds to the map's cells in this order, walking each layer
-    // along its rows instead of round and round), where each row's start in
-    // that order (row dy at dy + the square's half side, one more closing the
+    // Where each offset lies in the square round the origin (its slot, by
+    // row, then column: a spread adds to the map's cells in that order,
+    // walking each layer along its rows instead of round and round), the
+    // runs of neighbouring columns each row of the square holds (row dy's
+    // from m_rowRunStarts[dy + the square's half side], one more closing the
     // last), and how far the offsets up to each index reach along either axis.
     std::int32_t m_halfSide = 0;
-    std::vector<std::int32_t> m_rowOrder;
-    std::vector<std::int32_t> m_rowStarts;
+    std::vector<std::int32_t> m_slots;
+    std::vector<CoverageRowRun> m_rowRuns;
+    std::vector<std::int32_t> m_rowRunStarts;
     std::vector<std::int32_t> m_reachUpTo;
     // New, and never taken by another table, at every Build: what a spread
     // remembers of one build is never reused after another.
