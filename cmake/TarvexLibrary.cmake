@@ -69,10 +69,22 @@ endfunction()
 # of their file's class. Off by default so an edit recompiles one file while
 # working; scripts/test.sh turns it on.
 # TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
+# A test program, compiled without optimisation, is one unit of its own
+# (TARVEX_TEST_UNITY_BATCH): there the time of a batch goes mostly to the
+# headers, GoogleTest and the templates its files share, not to the files'
+# own code, so that the headless tests' fifty files took 42 s as one unit
+# against 41 and 19 s as two batches (g++; 39 against 35 and 14 s under
+# clang's sanitizers), and every test program's files 615 s against 656 s
+# (g++, eight at a time). An optimised library's batches grow dearer than
+# their files when joined (two of the simulation's, 82 s against 33 and 39 s).
 # Batches take precompiled headers as well (tarvex_precompile below).
 function(tarvex_unity target)
+  set(batch ${TARVEX_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
   if(TARVEX_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
@@ -127,7 +139,7 @@ function(tarvex_tests folder)
   set(target tests_${folder})
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
-  tarvex_unity(${target})
+  tarvex_unity(${target} ${TARVEX_TEST_UNITY_BATCH})
   # A unity batch includes test files that put their fixtures in anonymous
   # namespaces; g++ then warns about each test class derived from one.
   if(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -33,7 +33,7 @@ uint32_t MinutesOf(int year, int month, int day, int hour = 0, int minute = 0)
 // 1 January 1904 to 6 June 1944: 40 years with ten leap days (1904 .. 1940),
 // then January to May 1944 (31 + 29 + 31 + 30 + 31 days) and five more days.
 constexpr uint32_t kDDayDays = 40 * 365 + 10 + 152 + 5;
-constexpr uint32_t kDDayMorning = kDDayDays * 1440 + 6 * 60 + 30;
+constexpr uint32_t kWin32DDayMorning = kDDayDays * 1440 + 6 * 60 + 30;
 
 TEST(Win32DateTimeTest, BaseDateAndTheNextDay)
 {
@@ -62,8 +62,8 @@ TEST(Win32DateTimeTest, UnsetTimeIsTheMinuteBeforeTheBase)
 
 TEST(Win32DateTimeTest, FormatsOfOneMoment)
 {
-    EXPECT_EQ(MinutesOf(1944, 6, 6, 6, 30), kDDayMorning);
-    const auto minutes = static_cast<int32_t>(kDDayMorning);
+    EXPECT_EQ(MinutesOf(1944, 6, 6, 6, 30), kWin32DDayMorning);
+    const auto minutes = static_cast<int32_t>(kWin32DDayMorning);
     std::string text;
     service.FormatDate(minutes, text);
     EXPECT_EQ(text, "06 Jun 1944");

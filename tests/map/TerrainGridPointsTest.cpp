@@ -11,13 +11,13 @@ using Point = FPPoint<std::int32_t>;
 using Points = std::vector<Point>;
 
 const FPSize<std::int32_t> kMap(1000, 800);
-constexpr std::int32_t kCell = 100;
+constexpr std::int32_t kGridPointsCell = 100;
 
 Points InRadius(const Point& centre, std::int32_t radius, std::int32_t step = 0,
                 const FPSize<std::int32_t>& map = kMap)
 {
     Points points;
-    TerrainGridPoints::AppendInRadius(map, kCell, centre, radius, points, step);
+    TerrainGridPoints::AppendInRadius(map, kGridPointsCell, centre, radius, points, step);
     return points;
 }
 
@@ -89,14 +89,14 @@ TEST(TerrainGridPointsTest, StepsOtherThanTheCellSize)
     EXPECT_EQ(InRadius(Point(500, 400), 50, 25).size(), InRadius(Point(500, 400), 200, 100).size());
     // A step below 1 means the cell size.
     EXPECT_EQ(InRadius(Point(500, 400), 300, -5), InRadius(Point(500, 400), 300, 0));
-    EXPECT_EQ(InRadius(Point(500, 400), 300, 0), InRadius(Point(500, 400), 300, kCell));
+    EXPECT_EQ(InRadius(Point(500, 400), 300, 0), InRadius(Point(500, 400), 300, kGridPointsCell));
 }
 
 TEST(TerrainGridPointsTest, PointsAreAppendedToTheList)
 {
     Points points{Point(1, 2)};
-    TerrainGridPoints::AppendInRadius(kMap, kCell, Point(250, 250), 0, points, 0);
-    TerrainGridPoints::AppendInRect(kMap, kCell, Point(250, 250), 0, 0, points, 0);
+    TerrainGridPoints::AppendInRadius(kMap, kGridPointsCell, Point(250, 250), 0, points, 0);
+    TerrainGridPoints::AppendInRect(kMap, kGridPointsCell, Point(250, 250), 0, 0, points, 0);
     EXPECT_EQ(points, (Points{Point(1, 2), Point(250, 250), Point(250, 250)}));
 }
 
@@ -109,14 +109,14 @@ TEST(TerrainGridPointsTest, NothingForANegativeRadiusOrAnEmptyMap)
 TEST(TerrainGridPointsTest, RectangleTakesEveryLatticePointWithoutDistanceTest)
 {
     Points points;
-    TerrainGridPoints::AppendInRect(kMap, kCell, Point(250, 250), 120, 100, points, 0);
+    TerrainGridPoints::AppendInRect(kMap, kGridPointsCell, Point(250, 250), 120, 100, points, 0);
     const Points expected{Point(150, 150), Point(250, 150), Point(350, 150), Point(150, 250), Point(250, 250),
                           Point(350, 250), Point(150, 350), Point(250, 350), Point(350, 350)};
     EXPECT_EQ(points, expected);
 
     // At the map's corner the first lattice value not below 0.
     points.clear();
-    TerrainGridPoints::AppendInRect(kMap, kCell, Point(30, 970 - 200), 300, 100, points, 0);
+    TerrainGridPoints::AppendInRect(kMap, kGridPointsCell, Point(30, 970 - 200), 300, 100, points, 0);
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.front(), Point(30, 670));
     EXPECT_EQ(points.back(), Point(330, 770));

@@ -9,12 +9,12 @@
 
 namespace
 {
-using Coverage = std::pair<std::int32_t, std::int32_t>; // layer code, percent
+using MoveRulesLayer = std::pair<std::int32_t, std::int32_t>; // layer code, percent
 
-TerrainCell MakeCell(std::initializer_list<Coverage> layers, std::int32_t height = 0)
+TerrainCell MakeCell(std::initializer_list<MoveRulesLayer> layers, std::int32_t height = 0)
 {
     TerrainCell cell;
-    for (const Coverage& layer : layers)
+    for (const MoveRulesLayer& layer : layers)
         cell.SetLayer(layer.first, layer.second);
     cell.SetHeight(height);
     return cell;
