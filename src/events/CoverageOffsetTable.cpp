@@ -409,8 +409,7 @@ void ForEachCoverageRunWithin(const CoverageRows& rows, std::int32_t reach, Visi
             const std::int32_t from = std::max(run.firstDx, -reach);
             const std::int32_t to = std::min(run.firstDx + run.count, reach + 1);
             if (from < to)
-                visit(static_cast<std::size_t>(dy + rows.halfSide) * static_cast<std::size_t>(side) +
-                          static_cast<std::size_t>(from + rows.halfSide),
+                visit(row * static_cast<std::size_t>(side) + static_cast<std::size_t>(from + rows.halfSide),
                       from, to - from, dy);
         }
     }
