@@ -18,8 +18,13 @@ void GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture
 }
 
 void GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept,
-                                           const std::vector<int32_t>& rings, int width)
+                                           const std::vector<int32_t>& rings, int width, bool pictureOtherwise)
 {
+    if (!pictureOtherwise) {
+        kept.reset();
+        DrawRings(*this, rings, width);
+        return;
+    }
     std::vector<int32_t> signature = rings;
     signature.push_back(width);
     DrawKeptPicture(kept, signature, [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); });

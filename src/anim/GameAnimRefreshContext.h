@@ -110,9 +110,12 @@ public:
                                  const std::function<void(GameAnimRefreshContext&)>& draw);
     // Rings, four values each (the centre's x and y, the radius in metres
     // and the colour), `width` pixels wide as DrawCircle draws them, kept as
-    // DrawKeptPicture keeps a picture. Here: through DrawKeptPicture.
+    // DrawKeptPicture keeps a picture. Without `pictureOtherwise`, rings the
+    // context can keep only as a picture are drawn directly: a few rings
+    // cost less to draw than their picture costs to make. Here: through
+    // DrawKeptPicture, or directly.
     virtual void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
-                               int width);
+                               int width, bool pictureOtherwise);
 
     // Each ring of the list, in its order, through DrawCircle.
     static void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings, int width);

@@ -26,8 +26,10 @@ bool g_wayPointDragging = false;
 int32_t g_dragX = 0;
 int32_t g_dragY = 0;
 
-// The fewest rings drawn from a kept picture.
+// The fewest rings kept as a picture where they cannot be kept as runs.
 constexpr std::size_t kKeptRingsAtLeast = 24;
+// The fewest links to subordinates drawn from a kept picture.
+constexpr std::size_t kKeptLinksAtLeast = 2;
 // The fewest waypoints whose routes are drawn from a kept picture.
 constexpr std::size_t kKeptRouteWaypointsAtLeast = 8;
 constexpr FPColor kSelectionsBlack(0x000000u);
@@ -238,8 +240,25 @@ void GameAnimSelections::DrawCommandLinks(GameAnimRefreshContext& context, GameA
             subordinate->DrawUnit(context);
             linked.push_back(subordinate);
         }
-    for (GameAnimForceObject* subordinate : linked)
-        SelectionsDrawLink(context, subordinate->GetDisplayLocation(), at, kSubordinateDark, kSubordinateLight);
+    // The links to the subordinates, from a picture kept while they and the
+    // unit stand where they were: a wide line costs the painter many times
+    // its pixels, paint after paint.
+    std::vector<int32_t> ends = {at.x, at.y};
+    for (const GameAnimForceObject* subordinate : linked) {
+        const FPPoint<int32_t> from = subordinate->GetDisplayLocation();
+        ends.insert(ends.end(), {from.x, from.y});
+    }
+    const auto drawLinks = [&ends](GameAnimRefreshContext& on) {
+        const FPPoint<int32_t> to(ends[0], ends[1]);
+        for (std::size_t i = 2; i + 1 < ends.size(); i += 2)
+            SelectionsDrawLink(on, FPPoint<int32_t>(ends[i], ends[i + 1]), to, kSubordinateDark, kSubordinateLight);
+    };
+    if (linked.size() < kKeptLinksAtLeast) {
+        m_linksPicture.reset();
+        drawLinks(context);
+    } else {
+        context.DrawKeptPicture(m_linksPicture, ends, drawLinks);
+    }
     struct Up {
         GameAnimForceObject* unit;
         FPColor dark;
@@ -343,14 +362,9 @@ void GameAnimSelections::DrawRangeRings(GameAnimRefreshContext& context,
         unit->AppendSelectedRangeRings(context, rings);
     if (rings.empty())
         return;
-    // A few rings cost less to draw than their picture costs to lay over
-    // the view.
-    if (rings.size() < 4 * kKeptRingsAtLeast) {
-        m_ringsPicture.reset();
-        GameAnimRefreshContext::DrawRings(context, rings, 2);
-        return;
-    }
-    context.DrawKeptRings(m_ringsPicture, rings, 2);
+    // Kept as runs, even one unit's few rings cost less to write than to
+    // draw; as a picture, a few cost less to draw than it costs to make.
+    context.DrawKeptRings(m_ringsPicture, rings, 2, rings.size() >= 4 * kKeptRingsAtLeast);
 }
 
 void GameAnimSelections::DrawRoutes(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units)

@@ -108,4 +108,6 @@ private:
     // times its pixels to draw, and twenty units' routes show paint after
     // paint while the game is paused or the units stand.
     std::unique_ptr<GameAnimKeptPicture> m_routesPicture;
+    // The single selected unit's links to its subordinates as last drawn.
+    std::unique_ptr<GameAnimKeptPicture> m_linksPicture;
 };

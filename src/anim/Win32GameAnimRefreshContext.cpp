@@ -892,12 +892,17 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
 }
 
 void Win32GameAnimRefreshContext::DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept,
-                                                const std::vector<int32_t>& rings, int width)
+                                                const std::vector<int32_t>& rings, int width, bool pictureOtherwise)
 {
     std::vector<int32_t> signature = rings;
     signature.push_back(width);
     if (DrawRingRuns(kept, rings, width, signature))
         return;
+    if (!pictureOtherwise) {
+        kept.reset();
+        DrawRings(*this, rings, width);
+        return;
+    }
     const auto draw = [&rings, width](GameAnimRefreshContext& on) { DrawRings(on, rings, width); };
     const QTransform shift = m_dc != nullptr ? m_dc->deviceTransform() : QTransform();
     // A ring's pixels lie within a few of its radius on either side (the

@@ -70,13 +70,15 @@ public:
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
     // Made at the first paint that shows them. Rings two pixels wide through
     // a painter whose image takes the runs are worked out from their circles
-    // as runs of one colour (Win32RingRuns), made afresh at every change. Any
-    // other (a ring too large or too flat for those runs, a clip) is made as
+    // as runs of one colour (Win32RingRuns), made afresh at every change,
+    // however few they are: writing a ring's runs costs a fraction of
+    // drawing it. Any other (a ring too large or too flat for those runs, a
+    // clip) is drawn directly without `pictureOtherwise`, else made as
     // DrawKeptPicture makes a picture, unless it changed at the paint before
     // too: the rings are drawn once, and only the tiles of the device each
     // ring passes through are looked over for the pixels to keep.
-    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
-                       int width) override;
+    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings, int width,
+                       bool pictureOtherwise) override;
     // How many kept pictures have been drawn afresh in this program.
     static std::uint64_t GetKeptPictureBuilds();
     // White text on a dark box right of the marker at the point, so it

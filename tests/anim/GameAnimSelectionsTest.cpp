@@ -332,10 +332,10 @@ public:
     {
         GameAnimRefreshContext::DrawKeptPicture(kept, signature, draw);
     }
-    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings,
-                       int width) override
+    void DrawKeptRings(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& rings, int width,
+                       bool pictureOtherwise) override
     {
-        GameAnimRefreshContext::DrawKeptRings(kept, rings, width);
+        GameAnimRefreshContext::DrawKeptRings(kept, rings, width, pictureOtherwise);
     }
 };
 
@@ -353,9 +353,10 @@ QImage SelectionsFrame(SelectionsWorld& w, bool direct)
     return image;
 }
 
-// The rings of many selected units are drawn from a kept picture: any change
-// to a ring, a unit's place, the selection, the mode or the zoom draws it
-// afresh, and every paint shows what drawing the rings directly shows.
+// The selected units' rings, however few, are drawn from what is kept of
+// them: any change to a ring, a unit's place, the selection, the mode or the
+// zoom works them out afresh, and every paint shows what drawing the rings
+// directly shows.
 TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
 {
     SelectionsWorld w;
@@ -380,12 +381,12 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
         {"nothing", [] {}, 0},
         {"a unit's ranges", [&] { w.GiveRings(o.a2, {150, 300, 700, 200, 400, 500, 800, 3000}, 100, true); }, 1},
         {"a unit moved", [&] { w.Object(o.b1).ShowAt(Point(2600, 1000)); }, 1},
-        {"fewer rings, drawn directly", [&] { w.options.NextRangeRings(); }, 0},
+        {"fewer rings, still kept", [&] { w.options.NextRangeRings(); }, 1},
         {"every ring again", [&] {
              while (w.options.GetRangeRings() != 0)
                  w.options.NextRangeRings();
          }, 1},
-        {"one unit less, drawn directly", [&] { w.Object(o.a1).SetSelected(false); }, 0},
+        {"one unit less, still kept", [&] { w.Object(o.a1).SetSelected(false); }, 1},
         {"a unit more", [&] {
              w.GiveRings(o.b, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
              w.Object(o.a1).SetSelected(true);
@@ -405,6 +406,54 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
         EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
             << c.name;
     }
+}
+
+// A single selected headquarters' links to its subordinates are drawn from a
+// kept picture: a subordinate or the headquarters moved, or the zoom, draws
+// it afresh; a second unit selected shows no links, and the headquarters
+// alone again shows the links kept; every paint shows what drawing the
+// links directly shows.
+TEST(GameAnimSelectionsTest, TheKeptPictureOfAHeadquartersLinksFollowsEveryChange)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    w.options.SetZoomLevel(3);
+    // The links alone: no rings, no outlines of the selected units.
+    while (w.options.GetRangeRings() != 4)
+        w.options.NextRangeRings();
+    w.options.SetFootprintStyle(4);
+    w.Object(o.a).SetSelected(true);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int builds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a subordinate moved", [&] { w.Object(o.a1).ShowAt(Point(2600, 1900)); }, 1},
+        {"the headquarters moved", [&] { w.Object(o.a).ShowAt(Point(1800, 600)); }, 1},
+        {"the zoom", [&] { w.options.SetZoomLevel(2); }, 1},
+        {"a second unit, no links", [&] { w.Object(o.b).SetSelected(true); }, 0},
+        // The links are where they were: the picture is still the one kept.
+        {"the headquarters alone again", [&] { w.Object(o.b).SetSelected(false); }, 0},
+        {"nothing again", [] {}, 0},
+    };
+    SelectionsFrame(w, false);
+    SelectionsFrame(w, false);
+    for (const Case& c : cases) {
+        c.change();
+        const QImage expected = SelectionsFrame(w, true);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
+            << c.name;
+    }
+    // The links show: the headquarters selected alone is not drawn as with a second unit.
+    const QImage linked = SelectionsFrame(w, true);
+    w.Object(o.b).SetSelected(true);
+    EXPECT_NE(linked, SelectionsFrame(w, true));
+    w.Object(o.b).SetSelected(false);
 }
 
 // The routes of many selected units are drawn from a kept picture: any

@@ -445,8 +445,10 @@ struct Scene {
     QImage::Format format = QImage::Format_RGB32;
     QRect clip;
     bool antialiased = false;
-    // Kept as rings (DrawKeptRings) rather than as any picture.
+    // Kept as rings (DrawKeptRings) rather than as any picture, and whether
+    // rings that cannot be kept as runs are kept as a picture instead.
     bool asRings = false;
+    bool ringsPictureOtherwise = true;
     // Routes over the rings: orders' (white) and units' own (grey), and
     // waypoint markers (selected or not), as the selected units' routes are.
     std::vector<std::vector<FPPoint<int32_t>>> orders;
@@ -524,7 +526,7 @@ QImage Paint(const Scene& scene, std::unique_ptr<GameAnimKeptPicture>* kept)
     context.SetDrawOffset(scene.offset.x(), scene.offset.y());
     const auto draw = [&scene](GameAnimRefreshContext& on) { DrawScene(on, scene); };
     if (kept != nullptr && scene.asRings)
-        context.DrawKeptRings(*kept, scene.rings, 2);
+        context.DrawKeptRings(*kept, scene.rings, 2, scene.ringsPictureOtherwise);
     else if (kept != nullptr)
         context.DrawKeptPicture(*kept, SceneSignature(scene), draw);
     else
@@ -586,6 +588,22 @@ TEST(Win32GameAnimRefreshContextTest, KeptRingsAreMadeAtTheirFirstPaintAndShowWh
         for (int paint = 0; paint < 3; ++paint)
             EXPECT_EQ(Paint(scene, &kept), expected) << c.name << ", paint " << paint;
         EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, 1u) << c.name;
+    }
+    // Without a picture to fall back on, rings too large to be worked out
+    // are drawn directly at every paint, and those that can be are kept.
+    for (const bool tooLarge : {true, false}) {
+        Scene scene;
+        scene.asRings = true;
+        scene.ringsPictureOtherwise = false;
+        if (tooLarge) {
+            scene.zoom = 0;
+            scene.rings = {-4900, 120, 5000, 0x00C000, 200, 120, 60, 0xC00000};
+        }
+        const QImage expected = Paint(scene, nullptr);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(Paint(scene, &kept), expected) << "too large " << tooLarge << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, tooLarge ? 0u : 1u) << tooLarge;
     }
     // A painter the runs cannot be written through draws the rings directly.
     Scene clipped;
