@@ -353,6 +353,43 @@ QImage SelectionsFrame(SelectionsWorld& w, bool direct)
     return image;
 }
 
+// The view the kept pictures' tests draw: zoom 3, the rings mode given, and
+// no outlines of the selected units, which keep pictures of their own and
+// would be counted with the picture a test is about.
+void ViewForKeptPictures(SelectionsWorld& w, int32_t ringsMode)
+{
+    w.options.SetZoomLevel(3);
+    while (w.options.GetRangeRings() != ringsMode)
+        w.options.NextRangeRings();
+    w.options.SetFootprintStyle(4);
+}
+
+// A change to what the selection shows, the kept pictures it makes afresh.
+struct KeptCase {
+    const char* name;
+    std::function<void()> change;
+    int builds;
+};
+
+// After two paints, each case's change in turn: every paint of the three
+// after it shows what drawing directly shows, and they make the case's
+// number of pictures between them.
+template <std::size_t N>
+void ExpectKeptPicturesFollow(SelectionsWorld& w, const KeptCase (&cases)[N])
+{
+    SelectionsFrame(w, false);
+    SelectionsFrame(w, false);
+    for (const KeptCase& c : cases) {
+        c.change();
+        const QImage expected = SelectionsFrame(w, true);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
+            << c.name;
+    }
+}
+
 // The selected units' rings, however few, are drawn from what is kept of
 // them: any change to a ring, a unit's place, the selection, the mode or the
 // zoom works them out afresh, and every paint shows what drawing the rings
@@ -361,23 +398,14 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
 {
     SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
-    w.options.SetZoomLevel(3);
-    while (w.options.GetRangeRings() != 0)
-        w.options.NextRangeRings();
-    // The rings' picture alone is counted: the selected units' outlines,
-    // which keep pictures of their own, are not drawn.
-    w.options.SetFootprintStyle(4);
+    // Every ring.
+    ViewForKeptPictures(w, 0);
     // Eight rings a unit, 24 in all.
     for (ScenRealForce* unit : {o.a1, o.a2, o.b1}) {
         w.GiveRings(unit, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
         w.Object(unit).SetSelected(true);
     }
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        int builds;
-    };
-    const Case cases[] = {
+    const KeptCase cases[] = {
         {"nothing", [] {}, 0},
         {"a unit's ranges", [&] { w.GiveRings(o.a2, {150, 300, 700, 200, 400, 500, 800, 3000}, 100, true); }, 1},
         {"a unit moved", [&] { w.Object(o.b1).ShowAt(Point(2600, 1000)); }, 1},
@@ -395,17 +423,7 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
         {"the zoom", [&] { w.options.SetZoomLevel(2); }, 1},
         {"nothing again", [] {}, 0},
     };
-    SelectionsFrame(w, false);
-    SelectionsFrame(w, false);
-    for (const Case& c : cases) {
-        c.change();
-        const QImage expected = SelectionsFrame(w, true);
-        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
-        for (int paint = 0; paint < 3; ++paint)
-            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
-        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
-            << c.name;
-    }
+    ExpectKeptPicturesFollow(w, cases);
 }
 
 // A single selected headquarters' links to its subordinates are drawn from a
@@ -417,18 +435,10 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfAHeadquartersLinksFollowsEveryChang
 {
     SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
-    w.options.SetZoomLevel(3);
-    // The links alone: no rings, no outlines of the selected units.
-    while (w.options.GetRangeRings() != 4)
-        w.options.NextRangeRings();
-    w.options.SetFootprintStyle(4);
+    // The links alone: no rings.
+    ViewForKeptPictures(w, 4);
     w.Object(o.a).SetSelected(true);
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        int builds;
-    };
-    const Case cases[] = {
+    const KeptCase cases[] = {
         {"nothing", [] {}, 0},
         {"a subordinate moved", [&] { w.Object(o.a1).ShowAt(Point(2600, 1900)); }, 1},
         {"the headquarters moved", [&] { w.Object(o.a).ShowAt(Point(1800, 600)); }, 1},
@@ -438,17 +448,7 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfAHeadquartersLinksFollowsEveryChang
         {"the headquarters alone again", [&] { w.Object(o.b).SetSelected(false); }, 0},
         {"nothing again", [] {}, 0},
     };
-    SelectionsFrame(w, false);
-    SelectionsFrame(w, false);
-    for (const Case& c : cases) {
-        c.change();
-        const QImage expected = SelectionsFrame(w, true);
-        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
-        for (int paint = 0; paint < 3; ++paint)
-            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
-        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
-            << c.name;
-    }
+    ExpectKeptPicturesFollow(w, cases);
     // The links show: the headquarters selected alone is not drawn as with a second unit.
     const QImage linked = SelectionsFrame(w, true);
     w.Object(o.b).SetSelected(true);
@@ -464,11 +464,8 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRoutesFollowsEveryChange)
 {
     SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
-    w.options.SetZoomLevel(3);
-    // No rings: the routes alone, and no outlines of the selected units.
-    while (w.options.GetRangeRings() != 4)
-        w.options.NextRangeRings();
-    w.options.SetFootprintStyle(4);
+    // No rings: the routes alone.
+    ViewForKeptPictures(w, 4);
     // Eight waypoints in all, four for each unit.
     GameTask& order = o.Order(o.a1, TaskType::kMove, {3600, 1800});
     for (int32_t i = 1; i < 4; ++i)
@@ -491,12 +488,7 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRoutesFollowsEveryChange)
     ASSERT_EQ(routeOf(other)->GetWaypoints().size(), 4u);
     for (ScenRealForce* unit : {o.a1, o.b1})
         w.Object(unit).SetSelected(true);
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        int builds;
-    };
-    const Case cases[] = {
+    const KeptCase cases[] = {
         {"nothing", [] {}, 0},
         {"a waypoint selected", [&] { routeOf(order)->GetWaypoints()[1]->SetSelected(true); }, 1},
         {"the waypoint let go", [&] { routeOf(order)->GetWaypoints()[1]->SetSelected(false); }, 1},
@@ -517,17 +509,7 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRoutesFollowsEveryChange)
          }, 0},
         {"nothing again", [] {}, 0},
     };
-    SelectionsFrame(w, false);
-    SelectionsFrame(w, false);
-    for (const Case& c : cases) {
-        c.change();
-        const QImage expected = SelectionsFrame(w, true);
-        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
-        for (int paint = 0; paint < 3; ++paint)
-            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
-        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
-            << c.name;
-    }
+    ExpectKeptPicturesFollow(w, cases);
     // The routes show: the frame with the first unit selected is not the bare one.
     w.Object(o.a1).SetSelected(true);
     const QImage withRoutes = SelectionsFrame(w, true);
