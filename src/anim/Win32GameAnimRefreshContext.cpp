@@ -781,8 +781,9 @@ bool KeepOpaqueRunsInTiles(QImage& image, const std::vector<std::uint8_t>& marke
     const qsizetype stride = image.bytesPerLine();
     QRgb alpha = 0xFF000000u;
     // The band's marked tiles as spans of pixels along its rows, found once
-    // for all its rows.
+    // for all its rows; a band has at most a span for every other tile.
     std::vector<std::pair<int, int>> spans;
+    spans.reserve(static_cast<std::size_t>(columns / 2 + 1));
     for (int band = 0; band * size < height; ++band) {
         const std::uint8_t* tiles = marked.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(columns);
         spans.clear();
