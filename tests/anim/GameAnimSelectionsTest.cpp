@@ -449,11 +449,14 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfAHeadquartersLinksFollowsEveryChang
         {"nothing again", [] {}, 0},
     };
     ExpectKeptPicturesFollow(w, cases);
-    // The links show: the headquarters selected alone is not drawn as with a second unit.
-    const QImage linked = SelectionsFrame(w, true);
-    w.Object(o.b).SetSelected(true);
-    EXPECT_NE(linked, SelectionsFrame(w, true));
-    w.Object(o.b).SetSelected(false);
+    // The kept links show: at zoom 2 the headquarters stands at pixel
+    // (450, 150) and the moved subordinate at (650, 475), and the light line
+    // between them crosses column 550 half way down.
+    const QImage linked = SelectionsFrame(w, false);
+    bool crossed = false;
+    for (int y = 305; y <= 320; ++y)
+        crossed = crossed || linked.pixel(550, y) == qRgb(0x40, 0xC0, 0x40);
+    EXPECT_TRUE(crossed);
 }
 
 // The routes of many selected units are drawn from a kept picture: any
