@@ -1045,6 +1045,10 @@ public:
     friend class ScenForceTestAccess;
 
 private:
+    // How many units GetStaffLoad sums, counted without reading them: 0
+    // when the load is 0, -1 for a side's top headquarters (whose player's
+    // orders weigh too).
+    std::int32_t CountStaffLoadUnits() const;
     struct EquipmentSums;
     // One weapon's share of the pass's sums (n weapons).
     void AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t count, EquipmentSums& sums);

@@ -26,11 +26,16 @@ constexpr std::int32_t kStaffLoadRoleLine = 0;
 constexpr std::int32_t kStaffLoadRoleHQ = 3;
 constexpr std::int32_t kStaffSmallUnitMen = 50;
 constexpr std::int32_t kStaffLargeUnitMen = 150;
+// The most one unit weighs on a headquarters' staff.
+constexpr std::int32_t kStaffLoadMost = 4;
 
 // The headquarters that lends its staff to this unit: the assigner of the
 // boss task its current mission serves, when that task carries staff support.
 const ScenRealForce* ScenStaffLender(const ScenRealForce& unit)
 {
+    // Mostly no task lends its staff: the unit's task and plans are not read.
+    if (!ScenTask::AnyLendsStaff())
+        return nullptr;
     const ScenTask* task = unit.GetTask();
     const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
     const ScenTask* boss = plan != nullptr ? plan->GetBossTask() : nullptr;
@@ -92,7 +97,7 @@ CPodFloat ScenRealForce::GetStaffLoadOf(const ScenRealForce& hq, const ScenRealF
     }
     if (unitEstab != nullptr && !ScenStaffIsCommandRole(unitEstab->GetRole()))
         load = load / 2;
-    Clamp(CPodFloat(0.25), load, CPodFloat(4));
+    Clamp(CPodFloat(0.25), load, CPodFloat(kStaffLoadMost));
     return load;
 }
 
@@ -123,6 +128,19 @@ CPodFloat ScenRealForce::GetStaffLoad() const
     return load;
 }
 
+std::int32_t ScenRealForce::CountStaffLoadUnits() const
+{
+    // As GetStaffLoad reads them, without reading the units themselves.
+    if (GetEstab() == nullptr || !IsOnMap())
+        return 0;
+    const ScenSide* side = GetSide();
+    if (side != nullptr && side->GetOnMapRootForce() == this)
+        return -1;
+    const ScenOpPlan* opPlan = GetOpPlan();
+    const ScenForceGroup* group = opPlan != nullptr ? opPlan->GetForceGroup() : nullptr;
+    return group != nullptr ? group->GetChildCount() : 0;
+}
+
 CPodFloat ScenRealForce::GetStaffCapacity(const ScenRealForce* forUnit) const
 {
     if (forUnit == nullptr)
@@ -147,15 +165,25 @@ CPodFloat ScenRealForce::GetStaffCapacity(const ScenRealForce* forUnit) const
 
 CPodFloat ScenRealForce::GetEffectiveStaffQuality() const
 {
-    const CPodFloat load = GetStaffLoad();
     // The headquarters lending its staff, found once for its capacity and
     // its quality: asked for this unit, each skips the search for a lender.
     const ScenRealForce* lender = ScenStaffLender(*this);
     const ScenRealForce& staff = lender != nullptr ? *lender : *this;
-    const CPodFloat capacity = staff.GetStaffCapacity(this);
     const CPodFloat quality = staff.GetStaffQuality(this);
     const EstabForce* estab = GetEstab();
-    if (load <= capacity || estab == nullptr)
+    // Every group walk asks each unit this, and most units have no units of
+    // their own: the load, which reads every unit of the plan, is summed
+    // only when the staff could be overloaded. A capacity is never below 1,
+    // so an empty plan always fits; one that fits its units at the most each
+    // can weigh fits them whatever they weigh.
+    const std::int32_t units = CountStaffLoadUnits();
+    if (estab == nullptr || units == 0)
+        return quality;
+    const CPodFloat capacity = staff.GetStaffCapacity(this);
+    if (units > 0 && std::int64_t{kStaffLoadMost} * CPodFloat::kOne * units <= capacity.GetRaw())
+        return quality;
+    const CPodFloat load = GetStaffLoad();
+    if (load <= capacity)
         return quality;
     const CPodFloat floor = ScenConstantTables::GetStaffOverloadFloor(estab->GetSize());
     const CPodFloat limit = capacity * ScenConstantTables::GetEchelonFactorCap(estab->GetSize());

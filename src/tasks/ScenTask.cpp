@@ -35,6 +35,7 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace
@@ -90,7 +91,32 @@ ScenTask::ScenTask()
 {
 }
 
-ScenTask::~ScenTask() = default;
+namespace
+{
+// The tasks that have the staff-support flag now, over every database of the
+// program. Atomic: the interface makes and drops tasks of its own (the
+// player's plans) while the simulation asks.
+std::atomic<std::int32_t> s_staffLendingTasks{0};
+} // namespace
+
+ScenTask::~ScenTask()
+{
+    if (m_staffSupport != 0)
+        s_staffLendingTasks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool ScenTask::AnyLendsStaff() noexcept
+{
+    return s_staffLendingTasks.load(std::memory_order_relaxed) != 0;
+}
+
+void ScenTask::SetStaffSupportFlag(bool flag)
+{
+    if (flag != (m_staffSupport != 0))
+        s_staffLendingTasks.fetch_add(flag ? 1 : -1, std::memory_order_relaxed);
+    m_staffSupport = flag ? 1 : 0;
+    MarkModified();
+}
 
 const CPodClass& ScenTask::GetClass() const
 {
@@ -1174,7 +1200,6 @@ SCEN_TASK_FLAG_SETTER(SetReservedOptionFlag2, m_reservedOption2)
 SCEN_TASK_FLAG_SETTER(SetSupportRequestFlag, m_supportRequest)
 SCEN_TASK_FLAG_SETTER(SetExecutionFlag, m_executionFlag)
 SCEN_TASK_FLAG_SETTER(SetAttackPlanFlag, m_attackPlanFlag)
-SCEN_TASK_FLAG_SETTER(SetStaffSupportFlag, m_staffSupport)
 SCEN_TASK_FLAG_SETTER(SetMainGroupTaskFlag, m_mainGroupTask)
 #undef SCEN_TASK_FLAG_SETTER
 

@@ -529,6 +529,9 @@ public:
     // Not kept in the stored form yet; nothing in play sets it so far.
     bool GetStaffSupportFlag() const noexcept { return m_staffSupport != 0; }
     void SetStaffSupportFlag(bool flag);
+    // Whether any task of the program has the flag: while none has, no unit
+    // has a lender, and asking for one reads none of its task's plans.
+    static bool AnyLendsStaff() noexcept;
 
     // ----- H-hour -----
     // The task has an H-hour: one after its start.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -136,6 +137,61 @@ TEST_F(ScenRealForceStaffTest, AUnitWhoseMissionServesALentStaffHasTheLendersFig
     EXPECT_EQ(unit->GetStaffQuality(), CPodFloat(0.9)) << "the virtual form looks through too";
     EXPECT_EQ(unit->GetStaffCapacity(nullptr), lender->GetStaffCapacity(unit));
     EXPECT_EQ(unit->GetStaffQuality(unit), CPodFloat(0.5)) << "asked for a unit: its own";
+
+    // Whether any task lends is counted as the flags change: cleared, the
+    // unit's figures are its own again; set twice, it counts once.
+    boss->SetStaffSupportFlag(false);
+    EXPECT_FALSE(ScenTask::AnyLendsStaff());
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.5));
+    boss->SetStaffSupportFlag(true);
+    boss->SetStaffSupportFlag(true);
+    auto* other = world.Add<ScenTask>();
+    other->SetStaffSupportFlag(true);
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.9));
+    // A lending task that goes takes its count with it, and only its own.
+    world.scenarioDatabase->DeleteObject(other);
+    EXPECT_TRUE(ScenTask::AnyLendsStaff());
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.9));
+    world.scenarioDatabase->DeleteObject(boss);
+    EXPECT_FALSE(ScenTask::AnyLendsStaff());
+    EXPECT_EQ(unit->GetEffectiveStaffQuality(), CPodFloat(0.5));
+}
+
+// The load is summed only when the units might weigh more than the staff
+// carries: a staff of 8 fits two units at the heaviest (4 each), and three
+// only by what they weigh; one of 7 no longer fits two of the heaviest.
+TEST_F(ScenRealForceStaffTest, AStaffIsOverloadedByWhatItsUnitsWeighNotByHowManyThereAre)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t commandValue; // times 0.99 with every rating at 0.5, in whole units
+        std::int32_t units;
+        bool ownSubordinates; // else strangers, each weighing 4
+        CPodFloat load;
+        bool overloaded;
+    } const cases[] = {
+        {"two strangers fill a staff of 8 exactly", 9, 2, false, CPodFloat(8), false},
+        {"three of its own fit", 9, 3, true, CPodFloat(6), false},
+        {"four of its own fill it exactly", 9, 4, true, CPodFloat(8), false},
+        {"three strangers overload it", 9, 3, false, CPodFloat(12), true},
+        {"two strangers overload a staff of 7", 8, 2, false, CPodFloat(8), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* hq =
+            world.Unit(world.Estab(kEstabSizeBrigade, kEstabRoleHQ, kEstabMoveWheeled, c.commandValue));
+        ASSERT_EQ(hq->GetStaffCapacity(nullptr), CPodFloat(c.commandValue - 1));
+        std::vector<ScenRealForce*> units;
+        for (std::int32_t i = 0; i < c.units; ++i)
+            units.push_back(world.Unit(kEstabSizeBrigade, kEstabRoleLine));
+        world.Command(hq, units, c.ownSubordinates);
+        ASSERT_EQ(hq->GetStaffLoad(), c.load);
+        if (c.overloaded)
+            EXPECT_LT(hq->GetEffectiveStaffQuality(), CPodFloat(0.5));
+        else
+            EXPECT_EQ(hq->GetEffectiveStaffQuality(), CPodFloat(0.5));
+    }
 }
 
 TEST_F(ScenRealForceStaffTest, AssessmentQualityRunsFromTheFourthPowerOfNineTenthsToOne)
