@@ -257,8 +257,9 @@ std::int32_t ScenRealForce::GetPostureClass() const
 
 std::int32_t ScenRealForce::GetActivityCode() const
 {
+    // The event first: without one the task is not read.
     const ScenEvent* event = GetCurrentEvent();
-    if (GetTask() == nullptr || event == nullptr)
+    if (event == nullptr || GetTask() == nullptr)
         return 0;
     const std::int32_t type = event->GetEventType();
     if (type == 0 || type == 3 || type == 7)

@@ -38,13 +38,15 @@ constexpr std::int32_t kStrikeSearchRange = 3000;
 void CollectSupportingNode(const ScenForceNode& node, const ScenRealForce& unit,
                            std::vector<TaskDoctrine::FireSupportRecord>& out)
 {
+    // Only a unit that can shell has its task read; the tree is only read,
+    // so its children are walked in place.
     ScenRealForce* force = node.GetForce();
-    const ScenTask* mission = force != nullptr ? force->GetTask() : nullptr;
-    if (force != nullptr && force != &unit && force->IsOnMap() && force->CanBombard() && mission != nullptr &&
-        (mission->GetType() == TaskType::kBombard || mission->GetType() == TaskType::kOnCallSupport))
-        out.push_back({CPtr<ScenRealForce>(force), false, CPodFloat(1)});
-    for (const ScenForceNode* child : node.CollectChildren())
-        CollectSupportingNode(*child, unit, out);
+    if (force != nullptr && force != &unit && force->IsOnMap() && force->CanBombard())
+        if (const ScenTask* mission = force->GetTask();
+            mission != nullptr &&
+            (mission->GetType() == TaskType::kBombard || mission->GetType() == TaskType::kOnCallSupport))
+            out.push_back({CPtr<ScenRealForce>(force), false, CPodFloat(1)});
+    node.ForEachChild([&](const ScenForceNode& child) { CollectSupportingNode(child, unit, out); });
 }
 
 void CollectSupportingUnits(const ScenRealForce& unit, std::vector<TaskDoctrine::FireSupportRecord>& out)
