@@ -20,15 +20,12 @@
 // placed by the class's type. A game walks references to a dozen or more
 // kinds of event after every tick; a table that held only the last few
 // classes met was asked them in turn and kept none.
+namespace CPodDowncastDetail {
+// An object whose class is not exactly T. Out of line, so that the common
+// case above costs its callers a comparison and no call.
 template <class T>
-T* CPodDowncast(CPodPersistent* object)
+[[gnu::noinline]] T* OtherClass(CPodPersistent* object, const std::type_info& type)
 {
-    if (object == nullptr)
-        return nullptr;
-    const std::type_info& type = typeid(*object);
-    // The same type_info object: exactly a T, without comparing names.
-    if (&type == &typeid(T))
-        return static_cast<T*>(object);
     struct Answer
     {
         const std::type_info* type = nullptr;
@@ -48,4 +45,17 @@ T* CPodDowncast(CPodPersistent* object)
     T* const result = type == typeid(T) ? static_cast<T*>(object) : dynamic_cast<T*>(object);
     answer = {&type, result != nullptr};
     return result;
+}
+} // namespace CPodDowncastDetail
+
+template <class T>
+inline T* CPodDowncast(CPodPersistent* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const std::type_info& type = typeid(*object);
+    // The same type_info object: exactly a T, without comparing names.
+    if (&type == &typeid(T))
+        return static_cast<T*>(object);
+    return CPodDowncastDetail::OtherClass<T>(object, type);
 }

@@ -88,11 +88,11 @@ public:
     // be read, one that is not a T, or one whose database has gone (see Resolve).
     T* Get() const
     {
-        // Most references name an object in memory: no lookup is needed.
+        // Most references name an object in memory: no lookup is needed,
+        // and the rest is out of line, so that this costs its callers no call.
         if (CPodPersistent* loaded = m_handle.GetLoadedObject())
             return CPodDowncast<T>(loaded);
-        CPodDatabase* database = Resolve();
-        return database != nullptr ? CPodDowncast<T>(CPodIDPtrDetail::LoadObject(*database, m_handle)) : nullptr;
+        return GetNotLoaded();
     }
     T* operator->() const { return Get(); }
 
@@ -173,6 +173,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] T* GetNotLoaded() const
+    {
+        CPodDatabase* database = Resolve();
+        return database != nullptr ? CPodDowncast<T>(CPodIDPtrDetail::LoadObject(*database, m_handle)) : nullptr;
+    }
+
     // The database the handle's entry lives in. A handle whose database has
     // gone keeps the IDs it names (a save of the owner still writes them), and
     // it binds again, on first use, to the same IDs in the database its
