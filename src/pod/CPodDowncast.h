@@ -22,7 +22,7 @@
 // classes met was asked them in turn and kept none.
 namespace CPodDowncastDetail {
 // An object whose class is not exactly T. Out of line, so that the common
-// case above costs its callers a comparison and no call.
+// case, CPodDowncast below, costs its callers a comparison and no call.
 template <class T>
 [[gnu::noinline]] T* OtherClass(CPodPersistent* object, const std::type_info& type)
 {
