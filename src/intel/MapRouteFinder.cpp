@@ -248,9 +248,13 @@ bool MapRouteFinder::SearchLegAStar(const FPRouteInput& leg, FPRouteOutput& legO
 {
     MapAStarSearchParams params(*m_terrain, leg, grid);
     params.SwapEndsByThreat();
-    if (m_boundedAllowed) {
-        // The bounded search leaves another grid behind: only for callers
-        // that read nothing of the grid but the route.
+    // The bounded search leaves another grid behind: only for callers that
+    // read nothing of the grid but the route. It answers only under an
+    // estimate that never falls by more than a step costs; a leg without one
+    // (a covered route, whose cover makes steps cheaper than the estimate
+    // allows) runs the plain search whole at once rather than stop it at the
+    // limit, find the bounded search cannot answer and start it again.
+    if (m_boundedAllowed && params.HasConsistentEstimate()) {
         AStarSearch<MapAStarSearchParams> search(params, RouteFinderGetScratch().aStarOpenList);
         const bool found = search.Run(kRouteFinderPlainFirstExpansions);
         m_lastExpandedCount += search.GetExpandedCount();

@@ -294,4 +294,27 @@ TEST(MapBoundedRouteSearchTest, TheRouteFinderTakesTheBoundedSearchOnlyWhereItRe
             costed += copy.IsVisited(column, row) ? 1 : 0;
     EXPECT_GT(costed, std::int64_t{1} << 16);
 }
+
+TEST(MapBoundedRouteSearchTest, ACoveredLegPastTheFirstLimitIsSearchedOnceWhole)
+{
+    // The ground of the test above, on a covered route: the bounded search
+    // cannot answer it, so the finder's first, limited plain search would
+    // be thrown away and run again.
+    ThreatenedGround ground({.columns = 400, .rows = 300, .lowest = 90, .closedPercent = 5, .radius = 20}, 11);
+    FPRouteInput request = ground.Request();
+    request.SetRouteType(1).SetCoverKind(1);
+    MapRouteFinder finder(ground.map.Table());
+    FPRouteOutput route;
+    const bool found = finder.FindAStarRoute(request, route, nullptr);
+    const std::int64_t expanded = finder.GetLastExpandedCount();
+    FPRouteOutput plain;
+    MapSearchCostGrid copy;
+    const bool plainFound = finder.FindAStarRoute(request, plain, &copy);
+    const std::int64_t plainExpanded = finder.GetLastExpandedCount();
+    ASSERT_TRUE(plainFound);
+    EXPECT_EQ(found, plainFound);
+    ExpectSameRoute(route, plain);
+    EXPECT_GT(plainExpanded, std::int64_t{1} << 16);
+    EXPECT_EQ(expanded, plainExpanded);
+}
 } // namespace
