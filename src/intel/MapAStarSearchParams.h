@@ -360,7 +360,9 @@ inline bool MapAStarSearchParams::GetStepInto(std::int32_t column, std::int32_t 
     return GetNeighbourStepCost(PackCell(column - 1, diagonal ? row - 1 : row), column, row, diagonal, cost);
 }
 
-inline void MapAStarSearchParams::Prefetch(const State& node) const
+// Forced inline: g++ counts a function that only prefetches as doing
+// nothing and drops the calls to it before it would inline them.
+[[gnu::always_inline]] inline void MapAStarSearchParams::Prefetch(const State& node) const
 {
     if (m_tableCells == nullptr)
         return;
