@@ -267,54 +267,66 @@ TEST(MapBoundedRouteSearchTest, LeavesToThePlainSearchTheLegsWhoseEstimateCanOve
     }
 }
 
+// Good going all round a disc of the heaviest: the plain search runs far
+// past the finder's first limit.
+constexpr ThreatenedGround::Shape kPastTheFirstLimit{
+    .columns = 400, .rows = 300, .lowest = 90, .closedPercent = 5, .radius = 20};
+
+// One request through the route finder twice: as a caller that reads only
+// the route asks it (the bounded search allowed), and with a copy of the
+// search's grid (the plain search always).
+struct FinderTwice
+{
+    bool found = false;
+    FPRouteOutput route;
+    std::int64_t expanded = 0;
+    bool plainFound = false;
+    FPRouteOutput plain;
+    std::int64_t plainExpanded = 0;
+    MapSearchCostGrid copy;
+};
+
+void SearchThroughFinder(MapTerrainTable& terrain, const FPRouteInput& request, FinderTwice& out)
+{
+    MapRouteFinder finder(terrain);
+    out.found = finder.FindAStarRoute(request, out.route, nullptr);
+    out.expanded = finder.GetLastExpandedCount();
+    out.plainFound = finder.FindAStarRoute(request, out.plain, &out.copy);
+    out.plainExpanded = finder.GetLastExpandedCount();
+}
+
 TEST(MapBoundedRouteSearchTest, TheRouteFinderTakesTheBoundedSearchOnlyWhereItReadsNoGrid)
 {
-    // Good going all round a disc of the heaviest: the plain search runs far
-    // past the finder's first limit.
-    ThreatenedGround ground({.columns = 400, .rows = 300, .lowest = 90, .closedPercent = 5, .radius = 20}, 11);
-    const FPRouteInput request = ground.Request();
-    MapRouteFinder finder(ground.map.Table());
-    FPRouteOutput bounded;
-    const bool boundedFound = finder.FindAStarRoute(request, bounded, nullptr);
-    const std::int64_t boundedExpanded = finder.GetLastExpandedCount();
-    FPRouteOutput plain;
-    MapSearchCostGrid copy;
-    const bool plainFound = finder.FindAStarRoute(request, plain, &copy);
-    const std::int64_t plainExpanded = finder.GetLastExpandedCount();
-    ASSERT_TRUE(plainFound);
-    EXPECT_EQ(boundedFound, plainFound);
-    ExpectSameRoute(bounded, plain);
-    EXPECT_GT(plainExpanded, std::int64_t{1} << 16);
+    ThreatenedGround ground(kPastTheFirstLimit, 11);
+    FinderTwice twice;
+    SearchThroughFinder(ground.map.Table(), ground.Request(), twice);
+    ASSERT_TRUE(twice.plainFound);
+    EXPECT_EQ(twice.found, twice.plainFound);
+    ExpectSameRoute(twice.route, twice.plain);
+    EXPECT_GT(twice.plainExpanded, std::int64_t{1} << 16);
     // The first, limited plain search and the bounded one together.
-    EXPECT_LT(boundedExpanded * 2, plainExpanded);
+    EXPECT_LT(twice.expanded * 2, twice.plainExpanded);
     // The grid handed back is the plain search's, with all it took.
     std::int64_t costed = 0;
-    for (std::int32_t row = 0; row < copy.GetHeight(); ++row)
-        for (std::int32_t column = 0; column < copy.GetWidth(); ++column)
-            costed += copy.IsVisited(column, row) ? 1 : 0;
+    for (std::int32_t row = 0; row < twice.copy.GetHeight(); ++row)
+        for (std::int32_t column = 0; column < twice.copy.GetWidth(); ++column)
+            costed += twice.copy.IsVisited(column, row) ? 1 : 0;
     EXPECT_GT(costed, std::int64_t{1} << 16);
 }
 
 TEST(MapBoundedRouteSearchTest, ACoveredLegPastTheFirstLimitIsSearchedOnceWhole)
 {
-    // The ground of the test above, on a covered route: the bounded search
-    // cannot answer it, so the finder's first, limited plain search would
-    // be thrown away and run again.
-    ThreatenedGround ground({.columns = 400, .rows = 300, .lowest = 90, .closedPercent = 5, .radius = 20}, 11);
+    // The same ground on a covered route: the bounded search cannot answer
+    // it, so a first, limited plain search would be thrown away and run again.
+    ThreatenedGround ground(kPastTheFirstLimit, 11);
     FPRouteInput request = ground.Request();
     request.SetRouteType(1).SetCoverKind(1);
-    MapRouteFinder finder(ground.map.Table());
-    FPRouteOutput route;
-    const bool found = finder.FindAStarRoute(request, route, nullptr);
-    const std::int64_t expanded = finder.GetLastExpandedCount();
-    FPRouteOutput plain;
-    MapSearchCostGrid copy;
-    const bool plainFound = finder.FindAStarRoute(request, plain, &copy);
-    const std::int64_t plainExpanded = finder.GetLastExpandedCount();
-    ASSERT_TRUE(plainFound);
-    EXPECT_EQ(found, plainFound);
-    ExpectSameRoute(route, plain);
-    EXPECT_GT(plainExpanded, std::int64_t{1} << 16);
-    EXPECT_EQ(expanded, plainExpanded);
+    FinderTwice twice;
+    SearchThroughFinder(ground.map.Table(), request, twice);
+    ASSERT_TRUE(twice.plainFound);
+    EXPECT_EQ(twice.found, twice.plainFound);
+    ExpectSameRoute(twice.route, twice.plain);
+    EXPECT_GT(twice.plainExpanded, std::int64_t{1} << 16);
+    EXPECT_EQ(twice.expanded, twice.plainExpanded);
 }
 } // namespace
