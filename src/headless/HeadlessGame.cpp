@@ -609,12 +609,23 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     if (m_progressSink)
         m_progressSink({replay, pass.startMinutes, 0, total, 0.0, false});
     const auto started = std::chrono::steady_clock::now();
+    // Orders sent mid-game go at their minute whatever the machine's load:
+    // the game stops there for them and goes on once they are sent. Left to
+    // the first minute this thread happens to see, they would reach the
+    // game at a minute of the scheduler's choosing.
+    bool midGameDone = !session.midGame || replay;
+    const std::uint32_t midGameDue = pass.startMinutes + session.midGameMinutes;
+    const bool stopsForMidGame = !midGameDone && midGameDue > pass.startMinutes && midGameDue < targetMinutes;
     // The speed and the time to run until in one step: the simulation thread,
     // woken by the speed, never runs without the time to stop at.
-    session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed, FPDateTime::FromMinutes(targetMinutes));
+    session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed,
+                                   FPDateTime::FromMinutes(stopsForMidGame ? midGameDue : targetMinutes));
     const auto finished = [&session, targetMinutes](const GameEventThread::RunState& state) {
         return state.loopEnded || state.gameOver || session.endOfRecording.load() ||
                (state.speed == 0 && state.gameMinutes >= targetMinutes);
+    };
+    const auto midGameReached = [midGameDue, stopsForMidGame](const GameEventThread::RunState& state) {
+        return state.gameMinutes >= midGameDue && (!stopsForMidGame || state.speed == 0);
     };
     // The simulation thread wakes this one at each new game minute; the
     // progress report rides on the first of those wake-ups once its interval
@@ -625,30 +636,29 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     const auto finishedOrReport = [&finished, &nextReport](const GameEventThread::RunState& state) {
         return finished(state) || std::chrono::steady_clock::now() >= nextReport;
     };
-    bool midGameDone = !session.midGame;
     bool cutShort = false;
     for (;;) {
         if (session.livePump && !replay) {
             // The network's news are handled on this thread: it waits on
             // them, a few milliseconds at a time, instead of on the game.
             while (!cutShort && !finishedOrReport(thread.GetRunState()) &&
-                   (midGameDone || thread.GetRunState().gameMinutes < pass.startMinutes + session.midGameMinutes))
+                   (midGameDone || !midGameReached(thread.GetRunState())))
                 cutShort = !session.livePump(session.document);
         } else if (midGameDone) {
             thread.WaitForRunState(finishedOrReport, 2 * kHeadlessProgressInterval);
         } else {
-            const std::uint32_t due = pass.startMinutes + session.midGameMinutes;
             thread.WaitForRunState(
-                [&finishedOrReport, due](const GameEventThread::RunState& state) {
-                    return finishedOrReport(state) || state.gameMinutes >= due;
+                [&finishedOrReport, &midGameReached](const GameEventThread::RunState& state) {
+                    return finishedOrReport(state) || midGameReached(state);
                 },
                 2 * kHeadlessProgressInterval);
         }
         const GameEventThread::RunState state = thread.GetRunState();
-        if (!midGameDone && !replay && state.gameMinutes >= pass.startMinutes + session.midGameMinutes &&
-            !finished(state)) {
+        if (!midGameDone && !cutShort && midGameReached(state) && !finished(state)) {
             midGameDone = true;
             session.midGame(state.gameMinutes - pass.startMinutes);
+            if (stopsForMidGame)
+                session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed, FPDateTime::FromMinutes(targetMinutes));
         }
         const bool done = finished(state) || cutShort;
         nextReport = std::chrono::steady_clock::now() + kHeadlessProgressInterval;

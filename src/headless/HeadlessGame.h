@@ -73,9 +73,9 @@ public:
         // from (which the recording may not replace).
         std::optional<HeadlessPlan> plan;
         std::filesystem::path planPath;
-        // More orders of the human side, sent while the game runs once it has
-        // run this many minutes (the minute it sends them at is the first the
-        // game is seen to have reached), and their file.
+        // More orders of the human side, sent once the game has run this many
+        // minutes (it stops there for them, so they go at that minute on any
+        // machine), and their file.
         std::optional<HeadlessPlan> laterPlan;
         std::filesystem::path laterPlanPath;
         std::int32_t laterPlanMinutes = 0;

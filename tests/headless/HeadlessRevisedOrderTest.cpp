@@ -271,7 +271,8 @@ void RevisePlay(HeadlessGame::Settings& settings, std::int32_t minutes,
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
-    ASSERT_GE(summary.laterPlanSentAt, kReviseAtMinutes);
+    // The game stops at the change's minute for it, however late this thread wakes.
+    ASSERT_EQ(summary.laterPlanSentAt, kReviseAtMinutes);
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(passes[1], passes[0]) << "the replay sees the same";
     story = passes[0];

@@ -146,7 +146,7 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
             << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
     }
-    EXPECT_NE(ordered.host.Line("Later orders:"), "") << ordered.host.text;
+    EXPECT_EQ(ordered.host.Line("Later orders:"), "sent after 90 game minutes") << ordered.host.text;
     const std::string checksum = ordered.host.Line("Final checksum:");
     EXPECT_EQ(ordered.joiner.Line("Final checksum:"), checksum);
     // The order changed the battle on both machines alike.
