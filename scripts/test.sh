@@ -83,13 +83,14 @@ print_phases() {
   printf '  %-36s %8ss %8ss  %s\n' "total" "$(elapsed_since "$run_start")" "$cpu_now" \
     "$([ "$rc" -eq 0 ] && echo ok || echo "FAILED (exit $rc)")"
   print_timings
-  rm -rf "$timing_dir"
   # CI reads the closing lines of the main build's ctest: repeat its summary last.
   if [ -n "$release_log" ] && [ -s "$release_log" ]; then
     echo
     sed -n '/tests passed, /,$p' "$release_log"
     rm -f "$release_log"
   fi
+  print_failures
+  rm -rf "$timing_dir"
   rm -f "$times_file"
   return "$rc"
 }
@@ -114,6 +115,42 @@ build_timed() { # build-dir, cmake --build arguments...
 ctest_timed() { # label, ctest arguments...
   local label=$1
   ctest "${@:2}" | tee "$timing_dir/ctest-$label.txt"
+}
+# What each failed test said went wrong, from the output ctest printed for it,
+# closing the run: a reader who sees only its last lines still sees why.
+print_failures() {
+  local file build
+  compgen -G "$timing_dir/ctest-*.txt" >/dev/null || return 0
+  for file in "$timing_dir"/ctest-*.txt; do
+    build=${file##*/ctest-}; build=${build%.txt}
+    awk -v b="$build" '
+      /^The following tests FAILED:/ { listing = 1; next }
+      listing && /^[ \t]+[0-9]+ - / { sub(/^[ \t]+[0-9]+ - /, ""); sub(/ \(.*$/, ""); failed[$0] = 1; next }
+      { listing = 0 }
+      { lines[NR] = $0 }
+      END {
+        shown = 0
+        for (i = 1; i <= NR && shown < 3; i++) {
+          if (lines[i] !~ /Test +#[0-9]+: /) continue
+          name = lines[i]; sub(/^.*Test +#[0-9]+: /, "", name); sub(/ .*$/, "", name)
+          if (!(name in failed) || (name in done)) continue
+          done[name] = 1; shown++; kept = 0
+          printf "\nWhy %s (%s) failed:\n", name, b
+          # A failure and the lines after it up to the next test line that
+          # gtest prints; beside them, whatever names a crash or a sanitizer.
+          after = 0
+          for (j = i + 1; j <= NR && kept < 30; j++) {
+            if (lines[j] ~ /^ *Start +[0-9]+: |^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /) break
+            if (lines[j] ~ /^\[/) after = 0
+            if (lines[j] ~ /Failure$/) after = 6
+            if (after > 0 || lines[j] ~ /FAILED  \]|Sanitizer|runtime error|Aborted|Segmentation|terminate called|Timeout/) {
+              print "  " lines[j]; kept++
+              if (after > 0) after--
+            }
+          }
+        }
+      }' "$file"
+  done
 }
 print_timings() {
   local line ms build object cxx
