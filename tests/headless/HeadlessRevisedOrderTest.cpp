@@ -27,10 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -249,7 +252,14 @@ void RevisePlay(HeadlessGame::Settings& settings, std::int32_t minutes,
     settings.minutes = minutes;
     settings.plan = HeadlessPlan::Parse(kReviseOrder, "revised-move.json");
     settings.laterPlanMinutes = kReviseAtMinutes;
-    settings.laterChange = [change](GameDocument& document) {
+    // Set on this thread once the change is made; read on the simulation
+    // thread as the minute after the change's ends.
+    const auto changeMade = std::make_shared<std::atomic<bool>>(false);
+    settings.laterChange = [change, changeMade](GameDocument& document) {
+        // The change takes a moment, as a player's does: a game that ran on
+        // meanwhile would play many minutes before it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        changeMade->store(true);
         {
             const std::lock_guard lock(document.GetEventThread()->GetStateLock());
             for (const std::unique_ptr<GameTask>& task : document.GetGamePlan().GetTasks())
@@ -260,19 +270,24 @@ void RevisePlay(HeadlessGame::Settings& settings, std::int32_t minutes,
     };
     std::vector<ReviseStory> passes;
     std::int32_t previous = 0;
-    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+    bool madeBeforeTheNextMinute = false;
+    settings.afterMinute = [&passes, &previous, &madeBeforeTheNextMinute, changeMade](ScenScenario& scenario) {
         const std::int32_t minute = ReviseMinuteOf(scenario.GetCurrentTime());
         // The clock going back is the replay starting.
         if (passes.empty() || minute < previous)
             passes.emplace_back();
         previous = minute;
+        if (passes.size() == 1 && minute == kReviseAtMinutes + 1)
+            madeBeforeTheNextMinute = changeMade->load();
         ReviseFollow(scenario, passes.back());
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
-    // The game stops at the change's minute for it, however late this thread wakes.
+    // The game stops at the change's minute for it, however late this thread
+    // wakes: the change is made before the game plays the next minute.
     ASSERT_EQ(summary.laterPlanSentAt, kReviseAtMinutes);
+    EXPECT_TRUE(madeBeforeTheNextMinute);
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(passes[1], passes[0]) << "the replay sees the same";
     story = passes[0];
