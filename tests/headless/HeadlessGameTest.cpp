@@ -627,9 +627,10 @@ TEST_F(HeadlessGameTest, EveryGameOpensFromTheGeneratorStateOfANewProcessWhateve
 // A strike that gives its minutes leaves the side to its staff until they
 // have been played (the staff keeps the sorties that come meanwhile), then
 // goes the first minute from there that a sortie waits for the player; one
-// that gives none, or 0, takes the side from its staff at the start, as
-// ever. The replay, which reads both calls from the recording, hands the
-// side over at the same minute.
+// that gives none takes the side from its staff at the start, as ever (a
+// strike "after" 0 reads as one that gives none: the plan's own tests). The
+// replay, which reads both calls from the recording, hands the side over at
+// the same minute.
 TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesThenTakesTheNextSortie)
 {
     struct Case
@@ -638,7 +639,6 @@ TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesT
         std::uint32_t after;
     } const cases[] = {
         {R"({ "target": "2 Armour Company" })", 0},
-        {R"({ "target": "2 Armour Company", "after": 0 })", 0},
         {R"({ "target": "2 Armour Company", "after": 150 })", 150},
     };
     // The first sortie that waits for the player comes early in the fourth
@@ -2318,22 +2318,22 @@ TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLosses
         << text;
 }
 
-// A day of the sample's supply: each side's supply comes in at its entry
-// point at 06:00 and 18:00; three units of each base that have used up their
-// fuel and food by the afternoon call for more at the evening run, the bases'
-// columns bring it, and the summary's supply line says so. The columns have
-// delivered by 19:00, and nothing comes in again before the next morning's
-// run: the game stops at 19:30.
-TEST_F(HeadlessGameTest, ADayOfSupplyComesInAtTheEntryPointsAndReachesTheUnitsAndTheReplayMatches)
+// The sample's supply: each side's supply comes in at its entry point at
+// 06:00 (and again at 18:00); three units of each base that have used up
+// their fuel and food soon after the game starts at 05:00 call for more at
+// the morning run, the bases' columns bring it, and the summary's supply
+// line says so. Left alone, no unit needs anything that morning and no
+// column goes. The columns have delivered by 07:00: the game stops at 07:30.
+TEST_F(HeadlessGameTest, TheMorningsSupplyComesInAtTheEntryPointsAndReachesTheUnitsAndTheReplayMatches)
 {
-    settings.minutes = 14 * 60 + 30;
+    settings.minutes = 2 * 60 + 30;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     std::int32_t lowest = 0;
     // Runs alike in the game and its replay.
     settings.afterMinute = [&lowest](ScenScenario& scenario) {
         FPDateTimeFields fields;
         scenario.GetCurrentTime().GetFields(fields);
-        const bool drain = fields.day == 17 && fields.hour == 17 && fields.minute == 0;
+        const bool drain = fields.day == 17 && fields.hour == 5 && fields.minute == 10;
         for (const CPodIDPtr<ScenSide>& sideEntry : scenario.GetSides()) {
             std::vector<CPodPtr<ScenRealForce>> bases;
             if (sideEntry.Get() != nullptr)
