@@ -24,7 +24,10 @@ namespace
 const std::filesystem::path kTwoPlayerSampleSource = TARVEX_SAMPLE_SOURCE;
 // The game takes seconds; a sanitiser's build many times as long.
 constexpr auto kTwoPlayerWait = std::chrono::minutes(5);
-constexpr const char* kTwoPlayerGameMinutes = "240";
+// Long enough for a later order (at minute 90) to change the battle.
+constexpr const char* kTwoPlayerGameMinutes = "150";
+// The saved game's minute: half the game.
+constexpr const char* kTwoPlayerSaveMinutes = "75";
 constexpr const char* kTwoPlayerSyncLostText =
     "Synchronisation with your opponent has been lost, and the game cannot continue.";
 
@@ -215,9 +218,9 @@ TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndCha
     }
 }
 
-// The host saves the game at minute 120; the joiner holds a copy of that
+// The host saves the game at minute 75; the joiner holds a copy of that
 // file among its saved games (nothing sends files). Resumed with both
-// passwords, the game reaches the uninterrupted game's minute 240 alike; a
+// passwords, the game reaches the uninterrupted game's minute 150 alike; a
 // wrong password resumes nothing and changes no file.
 TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUninterruptedGamesChecksum)
 {
@@ -231,13 +234,14 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
     const std::filesystem::path hostSave = first.data.Path() / "half-way.tvg";
     const std::filesystem::path joinerSave = first.data.Path() / "joiners-half-way.tvg";
     std::vector<std::string> hostFirst = annas;
-    hostFirst.insert(hostFirst.end(), {"--minutes", "120", "--save", hostSave.string()});
+    hostFirst.insert(hostFirst.end(), {"--minutes", kTwoPlayerSaveMinutes, "--save", hostSave.string()});
     std::vector<std::string> joinerFirst = bens;
-    joinerFirst.insert(joinerFirst.end(), {"--minutes", "120", "--save", joinerSave.string()});
+    joinerFirst.insert(joinerFirst.end(), {"--minutes", kTwoPlayerSaveMinutes, "--save", joinerSave.string()});
     ASSERT_NO_FATAL_FAILURE(first.Play(hostFirst, joinerFirst));
     for (const TwoPlayerRun* run : {&first.host, &first.joiner}) {
         ASSERT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), "agreed on 120 game minutes") << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerSaveMinutes + " game minutes")
+            << run->text;
     }
     EXPECT_EQ(first.host.Line("Saved:"), hostSave.string());
     const std::string saved = TwoPlayerFileBytes(hostSave);
@@ -252,9 +256,9 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
         std::filesystem::create_directories(joinerSavedGames);
         std::filesystem::copy_file(hostSave, joinerSavedGames / hostSave.filename());
         std::vector<std::string> hostExtra = hostPassword;
-        hostExtra.insert(hostExtra.end(), {"--scenario", hostSave.string(), "--minutes", "120"});
+        hostExtra.insert(hostExtra.end(), {"--scenario", hostSave.string(), "--minutes", kTwoPlayerSaveMinutes});
         std::vector<std::string> joinerExtra = joinerPassword;
-        joinerExtra.insert(joinerExtra.end(), {"--minutes", "120"});
+        joinerExtra.insert(joinerExtra.end(), {"--minutes", kTwoPlayerSaveMinutes});
         game.Play(hostExtra, joinerExtra);
         return TwoPlayerFileBytes(joinerSavedGames / hostSave.filename());
     };
@@ -276,7 +280,8 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
     resume(resumed, annas, bens);
     for (const TwoPlayerRun* run : {&resumed.host, &resumed.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), "agreed on 120 game minutes") << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerSaveMinutes + " game minutes")
+            << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
         EXPECT_EQ(run->Line("Game time:"), whole.host.Line("Game time:")) << run->text;
         EXPECT_EQ(run->Line("Final checksum:"), whole.host.Line("Final checksum:")) << run->text;
@@ -306,6 +311,9 @@ TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndIn
     EXPECT_EQ(joinerDiffers.host.Line("Final checksum:"), checksum);
     EXPECT_EQ(joinerDiffers.joiner.Line("Final checksum:"), checksum);
     EXPECT_EQ(hostDiffers.joiner.Line("Final checksum:"), hostDiffers.host.Line("Final checksum:"));
+    // And they are not the plain game's: the host's less accurate weapons
+    // made another game of it.
+    EXPECT_NE(hostDiffers.host.Line("Final checksum:"), checksum);
 }
 
 // The lines of a text file.
@@ -372,7 +380,7 @@ TEST(HeadlessTwoPlayerTest, AGameThatPartsOnOneMachineHaltsBothAtOneMinuteBounda
 }
 
 // One machine plays 20 minutes and is killed as it stops there; the other,
-// told to play 240, must see it gone at once and stop where the lockstep let
+// told to play the whole game, must see it gone at once and stop where the lockstep let
 // it run.
 struct KilledGame
 {
