@@ -253,7 +253,7 @@ void RevisePlay(HeadlessGame::Settings& settings, std::int32_t minutes,
     settings.plan = HeadlessPlan::Parse(kReviseOrder, "revised-move.json");
     settings.laterPlanMinutes = kReviseAtMinutes;
     // Set on this thread once the change is made; read on the simulation
-    // thread as the minute after the change's ends.
+    // thread at the end of the minute after the change's.
     const auto changeMade = std::make_shared<std::atomic<bool>>(false);
     settings.laterChange = [change, changeMade](GameDocument& document) {
         // The change takes a moment, as a player's does: a game that ran on

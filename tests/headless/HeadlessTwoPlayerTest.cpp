@@ -31,6 +31,12 @@ constexpr const char* kTwoPlayerSaveMinutes = "75";
 constexpr const char* kTwoPlayerSyncLostText =
     "Synchronisation with your opponent has been lost, and the game cannot continue.";
 
+// What each machine's summary says of a game both played to its end.
+std::string TwoPlayerAgreedOn(const char* minutes)
+{
+    return std::string("agreed on ") + minutes + " game minutes";
+}
+
 struct TwoPlayerRun
 {
     int exitCode = -1;
@@ -120,8 +126,7 @@ TEST(HeadlessTwoPlayerTest, BothMachinesAgreeOnEveryMinuteEndAlikeAndReplayTheir
     const TwoPlayerGame& game = TwoPlayerPlainGame();
     for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
-            << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerGameMinutes)) << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
         EXPECT_EQ(run->Line("Orders:").substr(0, 2), run == &game.host ? "4 " : "12") << run->text;
     }
@@ -145,8 +150,7 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     ASSERT_NO_FATAL_FAILURE(ordered.Play({"--later-plan", later.string(), "--later-at", "90"}));
     for (const TwoPlayerRun* run : {&ordered.host, &ordered.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
-            << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerGameMinutes)) << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
     }
     EXPECT_EQ(ordered.host.Line("Later orders:"), "sent after 90 game minutes") << ordered.host.text;
@@ -197,8 +201,7 @@ TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndCha
     const TwoPlayerGame& guarded = TwoPlayerGuardedGame();
     for (const TwoPlayerRun* run : {&guarded.host, &guarded.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
-            << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerGameMinutes)) << run->text;
         for (const char* kept : {"Password: *kept for Anna\n", "Password: *kept for Ben\n"})
             EXPECT_TRUE(std::regex_search(run->text, std::regex(kept))) << kept << "\n" << run->text;
         for (const char* typed : {"Arnhem 44", "Kleve 45"}) {
@@ -240,8 +243,7 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
     ASSERT_NO_FATAL_FAILURE(first.Play(hostFirst, joinerFirst));
     for (const TwoPlayerRun* run : {&first.host, &first.joiner}) {
         ASSERT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerSaveMinutes + " game minutes")
-            << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerSaveMinutes)) << run->text;
     }
     EXPECT_EQ(first.host.Line("Saved:"), hostSave.string());
     const std::string saved = TwoPlayerFileBytes(hostSave);
@@ -280,8 +282,7 @@ TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUnint
     resume(resumed, annas, bens);
     for (const TwoPlayerRun* run : {&resumed.host, &resumed.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerSaveMinutes + " game minutes")
-            << run->text;
+        EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerSaveMinutes)) << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
         EXPECT_EQ(run->Line("Game time:"), whole.host.Line("Game time:")) << run->text;
         EXPECT_EQ(run->Line("Final checksum:"), whole.host.Line("Final checksum:")) << run->text;
@@ -303,8 +304,7 @@ TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndIn
     for (const TwoPlayerGame* game : std::vector<const TwoPlayerGame*>{&plain, &joinerDiffers, &hostDiffers})
         for (const TwoPlayerRun* run : {&game->host, &game->joiner}) {
             EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-            EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
-                << run->text;
+            EXPECT_EQ(run->Line("Both machines:"), TwoPlayerAgreedOn(kTwoPlayerGameMinutes)) << run->text;
             EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
         }
     const std::string checksum = plain.host.Line("Final checksum:");
