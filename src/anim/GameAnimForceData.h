@@ -142,8 +142,9 @@ public:
     // CopyFromForce.
     // storesKept: the caller knows every change of the unit since the last
     // copy was counted in a part (none a plain write), so the unit's stores
-    // are as they were read: the weapon share, the equipment and ammunition
-    // lists and the ammunition total are kept.
+    // are as they were read unless the stores' part is among the parts: the
+    // weapon share, the equipment and ammunition lists and the ammunition
+    // total are kept.
     void CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts,
                           bool storesKept = false);
     // Returns the model's status and copies a reinforcement outside the editor.

@@ -264,6 +264,11 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         return;
     }
     m_copyTime = ForceDataNow();
+    // A change counted in the stores leaves what the record read of them
+    // stale: it is read again, and with it the common part made from them.
+    const bool storesChanged = changed(ScenBaseForce::kDisplayStores);
+    storesKept = storesKept && !storesChanged;
+    const bool commonChanged = storesChanged || changed(ScenBaseForce::kDisplayState);
     if (model.IsRealForce()) {
         auto& unit = static_cast<ScenRealForce&>(model);
         // The groups belong to the unit's task and plans, which change
@@ -276,10 +281,12 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         // depot, the plan's colours) is read from other objects and waits
         // for a change the unit itself is told of, or a selection.
         CopyOwnHeader(unit, context, groupsChanged || changed(ScenBaseForce::kDisplayActivity), storesKept);
+        if (storesChanged)
+            m_canBombard = unit.CanBombard();
         if (m_status == kDestroyed || m_status == kInactive)
             return;
         CopyOwnConditions(unit);
-        if (changed(ScenBaseForce::kDisplayState)) {
+        if (commonChanged) {
             CopyCommon(model, storesKept);
         } else if (changed(ScenBaseForce::kDisplayActivity)) {
             CopyCurrentAction(model);
@@ -299,9 +306,11 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
             m_infoAgeBand = m_infoAgeClass;
             m_infoQuality = picture.GetIntelQuality();
         }
+        if (storesChanged)
+            m_canBombard = picture.CanBombard();
         if (m_infoAgeBand == 2 || m_estab == nullptr)
             return;
-        if (changed(ScenBaseForce::kDisplayState)) {
+        if (commonChanged) {
             CopyCommon(model);
         } else if (changed(ScenBaseForce::kDisplayActivity)) {
             CopyCurrentAction(model);

@@ -248,7 +248,8 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
             m_data.CopyFromUnit(*m_unit, m_context, forced);
         else
             // The counts say no plain write reached the unit since its
-            // last copy: its stores are as that copy read them.
+            // last copy: its stores are as that copy read them, unless a
+            // write counted in their part says otherwise.
             m_data.CopyChangedParts(*m_unit, m_context, forced, parts, true);
         m_seenModification = modification;
     } else if (always) {

@@ -506,31 +506,31 @@ void ScenBaseForce::SetStubbornness(CPodFloat value)
 void ScenBaseForce::SetAfvRatio(CPodFloat ratio)
 {
     m_afvRatio = ratio;
-    MarkModified();
+    MarkModified(kDisplayStores);
 }
 
 void ScenBaseForce::SetOtherVehicleRatio(CPodFloat ratio)
 {
     m_otherVehicleRatio = ratio;
-    MarkModified();
+    MarkModified(kDisplayStores);
 }
 
 void ScenBaseForce::SetHeavyWeaponRatio(CPodFloat ratio)
 {
     m_heavyWeaponRatio = ratio;
-    MarkModified();
+    MarkModified(kDisplayStores);
 }
 
 void ScenBaseForce::SetInfantryWeaponRatio(CPodFloat ratio)
 {
     m_infantryWeaponRatio = ratio;
-    MarkModified();
+    MarkModified(kDisplayStores);
 }
 
 void ScenBaseForce::SetWeaponRatio(CPodFloat ratio)
 {
     m_weaponRatio = ratio;
-    MarkModified();
+    MarkModified(kDisplayStores);
 }
 
 void ScenBaseForce::SetAmmoLevel(CPodFloat level)

@@ -351,8 +351,9 @@ public:
     // display it touches counts in that part; a write through the plain
     // MarkModified counts in none, and the record then copies the unit whole.
     // A write counted in a part changes only what that part names: the
-    // establishment, equipment and ammunition of a unit change only through
-    // plain writes, and the record keeps what it read of them until one.
+    // establishment of a unit changes only through plain writes, its
+    // equipment and ammunition through plain writes or writes counted as its
+    // stores, and the record keeps what it read of them until one.
     // The counts are no part of the unit's data: they are neither stored nor
     // read by any rule of the game.
     enum DisplayPart : std::int32_t {
@@ -364,7 +365,10 @@ public:
         kDisplayActivity = 2,
         // A picture's ageing: its quality and age.
         kDisplayIntelAge = 3,
-        kDisplayPartCount = 4
+        // What the unit holds: its equipment counts and the figures worked
+        // out from them and its ammunition (counts, ratios, fire tables).
+        kDisplayStores = 4,
+        kDisplayPartCount = 5
     };
     // Every change of the unit: counted for the next save and, while the
     // animation object watches, told to it (once until it watches again).

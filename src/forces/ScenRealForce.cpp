@@ -1035,7 +1035,8 @@ void ScenRealForce::SetHaltedSince(FPDateTime time)
 void ScenRealForce::SetLastMoveTime(FPDateTime time)
 {
     m_lastMoveTime = time;
-    MarkModified();
+    // The staffs read it; no part of the display does.
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetLastResupplyTime(FPDateTime time)

@@ -249,7 +249,7 @@ void ScenRealForce::RecomputeEquipment()
     m_bombardMaxRange = {};
     m_bombardWeaponCount = 0;
     m_afvArmour = 0;
-    MarkModified();
+    MarkModified(kDisplayStores);
 
     const EstabForce* estab = GetEstab();
     if (estab == nullptr) {

@@ -39,7 +39,7 @@ void ScenRealForce::SetEquipmentCount(const EstabEquipment* item, std::int32_t c
     for (ScenUnitEquipment& entry : m_equipment) {
         if (entry.GetReference() == item) {
             entry.SetCount(count);
-            MarkModified();
+            MarkModified(kDisplayStores);
             return;
         }
     }

@@ -73,6 +73,11 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         {"current event", [](ScenRealForce& u, ScenEvent& e) { u.SetCurrentEvent(&e); }, false, true, false},
         {"step clock", [](ScenRealForce& u, ScenEvent&) { u.SetActionTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
          false, false, false},
+        {"last move", [](ScenRealForce& u, ScenEvent&) { u.SetLastMoveTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
+         false, false, false},
+        // The stores' part reads the common part again, which they feed.
+        {"figures worked out again", [](ScenRealForce& u, ScenEvent&) { u.RecomputeEquipment(); }, true, false, false},
+        {"vehicles lost", [](ScenRealForce& u, ScenEvent&) { u.SetAfvRatio(CPodFloat(0.5)); }, true, false, false},
         {"threat marks cleared", [](ScenRealForce& u, ScenEvent&) { u.ClearThreatFlags(); }, false, false, false},
         {"renamed", [](ScenRealForce& u, ScenEvent&) { u.SetName("Renamed"); }, true, true, true},
         {"moved and renamed",
@@ -255,8 +260,8 @@ TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqu
          [](const GameAnimForceData& own, const GameAnimForceData&, Scene& s) {
              return own.GetLocation() == s.unit.GetLocation() && own.GetLocation() != FPPoint<int32_t>(1000, 1000);
          }},
-        // The stores change only through plain writes; the move after it
-        // is counted in a part, which alone would keep the stores.
+        // The count is the stores' part; the move after it is counted in
+        // the state's, which alone would keep the stores.
         {"weapons lost, then a move",
          [](Scene& s) {
              s.unit.SetEquipmentCount(s.unit.GetEquipment()[0].GetItem(), 1);
@@ -327,6 +332,41 @@ TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqu
 }
 
 } // namespace
+
+// A battery whose guns are lost and whose figures are worked out again
+// shows, after a refresh of the parts those writes name, what a copy made
+// from scratch shows: it holds no guns and can no longer bombard.
+TEST(GameAnimForceObjectRefreshTest, ABatteryThatLosesItsGunsShowsItCanNoLongerBombardAsAFreshCopyShowsIt)
+{
+    ForceTestWorld world;
+    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 120);
+    ForceTestWorld::EquipAsEstablished(*battery);
+    battery->SetStatus(GameAnimForceData::kOnMap);
+    battery->SetLocation(FPPoint<int32_t>(1000, 1000));
+    battery->SetName("Before");
+    battery->RecomputeEquipment();
+    GameAnimManager manager;
+    RefreshedUnitObject object(battery, &manager, nullptr, {});
+    object.SyncFromModelLocked(false, true);
+    ASSERT_TRUE(object.GetData().CanBombard()) << "the fixture's battery cannot bombard";
+
+    ScenForceTestAccess::SetNameUncounted(*battery, "After");
+    battery->SetEquipmentCount(world.builder.GetHowitzer(), 0);
+    battery->RecomputeEquipment();
+    ASSERT_FALSE(battery->CanBombard());
+    object.SyncFromModelLocked(false, true);
+    const GameAnimForceData& data = object.GetData();
+    EXPECT_EQ(data.GetShortName(), "Before") << "copied whole";
+    EXPECT_FALSE(data.CanBombard());
+    const EstabEquipment* guns = world.builder.GetHowitzer();
+    EXPECT_TRUE(std::any_of(data.GetEquipment().begin(), data.GetEquipment().end(),
+                            [guns](const auto& entry) { return entry.item == guns && entry.count == 0; }))
+        << "the record's equipment still holds the guns";
+    ScenForceTestAccess::SetNameUncounted(*battery, "Before");
+    GameAnimForceData fresh(nullptr, true);
+    fresh.CopyFromUnit(*battery, {}, false);
+    ForceDataRecordCompare::ExpectSameRecord(data, fresh, false, "battery", false);
+}
 
 // A headquarters' staff load is worked out again only when its op plan's
 // group, a unit's chain of command or establishment, or the headquarters'
