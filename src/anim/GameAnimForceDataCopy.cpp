@@ -587,7 +587,7 @@ void GameAnimForceData::CopyOwnConditions(const ScenRealForce& unit)
 {
     m_mobilityClass = unit.GetPostureClass();
     m_motionClass = unit.GetActivityCode();
-    m_movementGlyph = unit.GetPostureCode();
+    m_movementGlyph = ScenRealForce::PostureCodeOf(m_mobilityClass, m_motionClass);
     m_suppression = unit.GetSuppression();
     m_artyAmmoLevel = unit.GetArtilleryAmmoRatio();
 }

@@ -868,6 +868,8 @@ public:
     std::int32_t GetActivityCode() const;
     // 3 x class + activity; 9 when either is out of range.
     std::int32_t GetPostureCode() const;
+    // The posture code of a class and an activity code already read.
+    static std::int32_t PostureCodeOf(std::int32_t postureClass, std::int32_t activity) noexcept;
 
     // Passes the fire state to the unit's and its picture's animation.
     void SetAnimFireState(std::int32_t code);

@@ -269,8 +269,11 @@ std::int32_t ScenRealForce::GetActivityCode() const
 
 std::int32_t ScenRealForce::GetPostureCode() const
 {
-    const std::int32_t postureClass = GetPostureClass();
-    const std::int32_t activity = GetActivityCode();
+    return PostureCodeOf(GetPostureClass(), GetActivityCode());
+}
+
+std::int32_t ScenRealForce::PostureCodeOf(std::int32_t postureClass, std::int32_t activity) noexcept
+{
     if (postureClass < 0 || postureClass >= kRealPredicatePostureCount || activity < 0 ||
         activity >= kRealPredicatePostureCount)
         return kRealPredicateBadPosture;
