@@ -23,6 +23,8 @@
 // record the clock changes, are visited); against the simulation's own time
 // for the minute (both in the simulation thread's CPU time), and against the
 // short record the map once kept, copied for every unit in the same program.
+// Three games of each; the counters are those of the game whose share is the
+// median, with the lowest and highest shares beside them.
 // Goal: the full refresh below 2 % of the minute (counter full_share_pct).
 //
 // The selection: one frame of the sample's map after an hour on its plan
@@ -454,13 +456,27 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     FPContentFolders::SetUserDataRoot(folder / "data");
     GNSinglePlayerGameLink::Install();
     using Clock = ThreadCpuClock;
-    double fullSeconds = 0.0;
-    double shortSeconds = 0.0;
-    double minuteSeconds = 0.0;
-    std::int64_t minutes = 0;
-    std::int64_t units = 0;
-    std::int64_t visited = 0;
+    // Each pass is a game of its own; the counters are the median pass's by
+    // the full refresh's share, as one pass moves by a fifth on a busy machine.
+    struct Pass
+    {
+        double fullSeconds = 0.0;
+        double shortSeconds = 0.0;
+        double minuteSeconds = 0.0;
+        std::int64_t minutes = 0;
+        std::int64_t units = 0;
+        std::int64_t visited = 0;
+        double FullShare() const { return minuteSeconds > 0.0 ? 100.0 * fullSeconds / minuteSeconds : 0.0; }
+    };
+    std::vector<Pass> passes;
     for (auto _ : state) {
+        Pass pass;
+        double& fullSeconds = pass.fullSeconds;
+        double& shortSeconds = pass.shortSeconds;
+        double& minuteSeconds = pass.minuteSeconds;
+        std::int64_t& minutes = pass.minutes;
+        std::int64_t& units = pass.units;
+        std::int64_t& visited = pass.visited;
         HeadlessGame::Settings settings;
         settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
                             (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
@@ -513,9 +529,23 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
             state.SkipWithError(summary.error.c_str());
             break;
         }
+        if (pass.minutes > 0 && pass.minuteSeconds > 0.0)
+            passes.push_back(pass);
     }
     std::filesystem::remove_all(folder);
-    if (minutes > 0 && minuteSeconds > 0.0) {
+    if (!passes.empty()) {
+        std::sort(passes.begin(), passes.end(),
+                  [](const Pass& a, const Pass& b) { return a.FullShare() < b.FullShare(); });
+        const Pass& median = passes[passes.size() / 2];
+        const double fullSeconds = median.fullSeconds;
+        const double shortSeconds = median.shortSeconds;
+        const double minuteSeconds = median.minuteSeconds;
+        const std::int64_t minutes = median.minutes;
+        const std::int64_t units = median.units;
+        const std::int64_t visited = median.visited;
+        state.counters["passes"] = static_cast<double>(passes.size());
+        state.counters["full_share_pct_lowest"] = passes.front().FullShare();
+        state.counters["full_share_pct_highest"] = passes.back().FullShare();
         state.counters["units"] = static_cast<double>(units);
         // The records the refresh copied again, a minute on average: the
         // units that changed, the selected ones and those the clock changed.
@@ -527,7 +557,7 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
         state.counters["short_share_pct"] = 100.0 * shortSeconds / minuteSeconds;
     }
 }
-BENCHMARK(BM_SnapshotRefreshAfterMinute)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotRefreshAfterMinute)->Arg(1)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Frames of the whole map's units (zoom 3) after an hour of the sample on its
 // plan: nothing selected, 20 units selected with every kind of ring, the same
