@@ -269,6 +269,10 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
     const bool storesChanged = changed(ScenBaseForce::kDisplayStores);
     storesKept = storesKept && !storesChanged;
     const bool commonChanged = storesChanged || changed(ScenBaseForce::kDisplayState);
+    // The queue is read again only when it changed; the action the unit
+    // carries out follows either.
+    const bool queueChanged = changed(ScenBaseForce::kDisplayQueue);
+    const bool activityChanged = queueChanged || changed(ScenBaseForce::kDisplayActivity);
     if (model.IsRealForce()) {
         auto& unit = static_cast<ScenRealForce&>(model);
         // The groups belong to the unit's task and plans, which change
@@ -280,7 +284,7 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         // changed; what a whole copy adds to them (lead times, supply, the
         // depot, the plan's colours) is read from other objects and waits
         // for a change the unit itself is told of, or a selection.
-        CopyOwnHeader(unit, context, groupsChanged || changed(ScenBaseForce::kDisplayActivity), storesKept);
+        CopyOwnHeader(unit, context, groupsChanged || queueChanged, storesKept);
         if (storesChanged)
             m_canBombard = unit.CanBombard();
         if (m_status == kDestroyed || m_status == kInactive)
@@ -288,7 +292,7 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         CopyOwnConditions(unit);
         if (commonChanged) {
             CopyCommon(model, storesKept);
-        } else if (changed(ScenBaseForce::kDisplayActivity)) {
+        } else if (activityChanged) {
             CopyCurrentAction(model);
             DeriveActivityAndPosture(model);
         }
@@ -312,7 +316,7 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
             return;
         if (commonChanged) {
             CopyCommon(model);
-        } else if (changed(ScenBaseForce::kDisplayActivity)) {
+        } else if (activityChanged) {
             CopyCurrentAction(model);
             DeriveActivityAndPosture(model);
         }
@@ -415,7 +419,7 @@ void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool
     if (!queue)
         return;
     // The unit's queue of events and its task's plan: read when the unit's
-    // activity or its groups changed.
+    // queue or its groups changed.
     m_hasPendingOrders = unit.HasPendingOrders(FPZeroDateTime, nullptr);
     if (const ScenTask* task = unit.GetTask())
         if (const ScenMissionPlan* mission = task->GetMissionPlan()) {

@@ -361,14 +361,16 @@ public:
         kDisplayUnseen = 0,
         // Place, motion, condition, strength and supply levels.
         kDisplayState = 1,
-        // The queued events and the current action.
+        // The current action: the event the unit is carrying out.
         kDisplayActivity = 2,
         // A picture's ageing: its quality and age.
         kDisplayIntelAge = 3,
         // What the unit holds: its equipment counts and the figures worked
         // out from them and its ammunition (counts, ratios, fire tables).
         kDisplayStores = 4,
-        kDisplayPartCount = 5
+        // The events queued for the unit (its orders waiting among them).
+        kDisplayQueue = 5,
+        kDisplayPartCount = 6
     };
     // Every change of the unit: counted for the next save and, while the
     // animation object watches, told to it (once until it watches again).

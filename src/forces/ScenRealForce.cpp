@@ -692,7 +692,7 @@ void ScenRealForce::SetCurrentEvent(ScenEvent* event)
 void ScenRealForce::AddEvent(ScenEvent* event)
 {
     m_events.push_back(CPodIDPtr<ScenEvent>(event));
-    MarkModified(kDisplayActivity);
+    MarkModified(kDisplayQueue);
 }
 
 void ScenRealForce::RemoveEvent(ScenEvent* event)
@@ -700,7 +700,7 @@ void ScenRealForce::RemoveEvent(ScenEvent* event)
     for (auto entry = m_events.begin(); entry != m_events.end(); ++entry)
         if (*entry == event) {
             m_events.erase(entry);
-            MarkModified(kDisplayActivity);
+            MarkModified(kDisplayQueue);
             return;
         }
 }

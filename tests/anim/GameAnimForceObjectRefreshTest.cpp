@@ -10,6 +10,7 @@
 #include "forces/ScenForceTestAccess.h"
 #include "forces/StaffTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -62,30 +63,33 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         std::function<void(ScenRealForce&, ScenEvent&)> write;
         bool stateCopied;
         bool activityCopied;
+        bool queueCopied;
         bool wholeCopied;
     };
     const Case cases[] = {
-        {"moved", [](ScenRealForce& u, ScenEvent&) { u.SetFacing(CPodFloat(2)); }, true, false, false},
-        {"tired", [](ScenRealForce& u, ScenEvent&) { u.SetFatigue(CPodFloat(0.5)); }, true, false, false},
-        {"redeployed", [](ScenRealForce& u, ScenEvent&) { u.SetDeployment(3); }, true, false, false},
-        {"supplied", [](ScenRealForce& u, ScenEvent&) { u.SetBasicsQuantity(CPodFloat(5)); }, true, false, false},
-        {"event queued", [](ScenRealForce& u, ScenEvent& e) { u.AddEvent(&e); }, false, true, false},
-        {"current event", [](ScenRealForce& u, ScenEvent& e) { u.SetCurrentEvent(&e); }, false, true, false},
+        {"moved", [](ScenRealForce& u, ScenEvent&) { u.SetFacing(CPodFloat(2)); }, true, false, false, false},
+        {"tired", [](ScenRealForce& u, ScenEvent&) { u.SetFatigue(CPodFloat(0.5)); }, true, false, false, false},
+        {"redeployed", [](ScenRealForce& u, ScenEvent&) { u.SetDeployment(3); }, true, false, false, false},
+        {"supplied", [](ScenRealForce& u, ScenEvent&) { u.SetBasicsQuantity(CPodFloat(5)); }, true, false, false, false},
+        {"event queued", [](ScenRealForce& u, ScenEvent& e) { u.AddEvent(&e); }, false, true, true, false},
+        // The queue (the orders waiting in it) is not read again for the
+        // action the unit carries out.
+        {"current event", [](ScenRealForce& u, ScenEvent& e) { u.SetCurrentEvent(&e); }, false, true, false, false},
         {"step clock", [](ScenRealForce& u, ScenEvent&) { u.SetActionTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
-         false, false, false},
+         false, false, false, false},
         {"last move", [](ScenRealForce& u, ScenEvent&) { u.SetLastMoveTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
-         false, false, false},
+         false, false, false, false},
         // The stores' part reads the common part again, which they feed.
-        {"figures worked out again", [](ScenRealForce& u, ScenEvent&) { u.RecomputeEquipment(); }, true, false, false},
-        {"vehicles lost", [](ScenRealForce& u, ScenEvent&) { u.SetAfvRatio(CPodFloat(0.5)); }, true, false, false},
-        {"threat marks cleared", [](ScenRealForce& u, ScenEvent&) { u.ClearThreatFlags(); }, false, false, false},
-        {"renamed", [](ScenRealForce& u, ScenEvent&) { u.SetName("Renamed"); }, true, true, true},
+        {"figures worked out again", [](ScenRealForce& u, ScenEvent&) { u.RecomputeEquipment(); }, true, false, false, false},
+        {"vehicles lost", [](ScenRealForce& u, ScenEvent&) { u.SetAfvRatio(CPodFloat(0.5)); }, true, false, false, false},
+        {"threat marks cleared", [](ScenRealForce& u, ScenEvent&) { u.ClearThreatFlags(); }, false, false, false, false},
+        {"renamed", [](ScenRealForce& u, ScenEvent&) { u.SetName("Renamed"); }, true, true, true, true},
         {"moved and renamed",
          [](ScenRealForce& u, ScenEvent&) {
              u.SetFacing(CPodFloat(2));
              u.SetExperience(CPodFloat(0.9));
          },
-         true, true, true},
+         true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -95,17 +99,22 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         unit->SetName("Before");
         unit->SetLocation(FPPoint<int32_t>(1000, 1000));
         unit->SetCohesion(CPodFloat(1));
+        // Orders wait for the unit.
+        auto* orders = world.Add<ScenReceiveOrdersEvent>();
+        orders->SetRecipient(unit);
         GameAnimManager manager;
         RefreshedUnitObject object(unit, &manager, nullptr, {});
         object.SyncFromModelLocked(false, true);
         ASSERT_EQ(object.GetData().GetShortName(), "Before");
         ASSERT_EQ(object.GetData().GetCurrentActionType(), GameAnimForceData::kBlankTask);
+        ASSERT_TRUE(object.GetData().HasPendingOrders());
 
         auto* fire = world.Add<ScenFireEvent>();
         ScenForceTestAccess::SetNameUncounted(*unit, "After");
         ScenForceTestAccess::SetLocationUncounted(*unit, FPPoint<int32_t>(2000, 3000));
         ScenForceTestAccess::SetCohesionUncounted(*unit, CPodFloat(0.25));
         ScenForceTestAccess::SetCurrentEventUncounted(*unit, fire);
+        ScenForceTestAccess::UnqueueEventUncounted(*unit, orders);
         c.write(*unit, *fire);
         object.SyncFromModelLocked(false, true);
 
@@ -118,6 +127,9 @@ TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAnd
         // The current action is read with the activity, and with the rest
         // of the state (the posture follows both).
         EXPECT_EQ(data.GetCurrentActionType() == 11, c.activityCopied || c.stateCopied);
+        // The orders left the queue behind the counts: only a copy that
+        // read the queue again shows none waiting.
+        EXPECT_EQ(!data.HasPendingOrders(), c.queueCopied);
         // Whatever was copied, the record holds the unit's values.
         if (c.stateCopied) {
             EXPECT_EQ(data.GetFacing(), unit->GetFacing());

@@ -150,6 +150,10 @@ public:
         static_cast<ScenBaseForce&>(unit).m_cohesion = cohesion;
     }
     static void SetCurrentEventUncounted(ScenRealForce& unit, ScenEvent* event) { unit.m_currentEvent = event; }
+    static void UnqueueEventUncounted(ScenRealForce& unit, const ScenEvent* event)
+    {
+        std::erase_if(unit.m_events, [event](const CPodIDPtr<ScenEvent>& entry) { return entry == event; });
+    }
 
     static void SetAfvCount(ScenRealForce& unit, std::int32_t count)
     {
