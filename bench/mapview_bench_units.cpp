@@ -471,12 +471,6 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     std::vector<Pass> passes;
     for (auto _ : state) {
         Pass pass;
-        double& fullSeconds = pass.fullSeconds;
-        double& shortSeconds = pass.shortSeconds;
-        double& minuteSeconds = pass.minuteSeconds;
-        std::int64_t& minutes = pass.minutes;
-        std::int64_t& units = pass.units;
-        std::int64_t& visited = pass.visited;
         HeadlessGame::Settings settings;
         settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
                             (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
@@ -503,7 +497,7 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
                 handler->Reset();
             const Clock::time_point full = Clock::now();
             for (GameAnimUnitHandler* handler : layers.handlers)
-                visited += static_cast<std::int64_t>(handler->GetLastRefreshed().size());
+                pass.visited += static_cast<std::int64_t>(handler->GetLastRefreshed().size());
             std::size_t i = 0;
             for (GameAnimUnitHandler* handler : layers.handlers)
                 handler->ForEachObject([&](GameAnimForceObject& object) {
@@ -512,11 +506,11 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
                     records[i++].Copy(*object.GetForce(), layers.playerSide);
                 });
             const Clock::time_point end = Clock::now();
-            minuteSeconds += std::chrono::duration<double>(begin - last).count();
-            fullSeconds += std::chrono::duration<double>(full - begin).count();
-            shortSeconds += std::chrono::duration<double>(end - full).count();
-            ++minutes;
-            units = static_cast<std::int64_t>(i);
+            pass.minuteSeconds += std::chrono::duration<double>(begin - last).count();
+            pass.fullSeconds += std::chrono::duration<double>(full - begin).count();
+            pass.shortSeconds += std::chrono::duration<double>(end - full).count();
+            ++pass.minutes;
+            pass.units = static_cast<std::int64_t>(i);
             last = Clock::now();
         };
         settings.afterLivePass = [&](GameDocument&) {
@@ -537,24 +531,19 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
         std::sort(passes.begin(), passes.end(),
                   [](const Pass& a, const Pass& b) { return a.FullShare() < b.FullShare(); });
         const Pass& median = passes[passes.size() / 2];
-        const double fullSeconds = median.fullSeconds;
-        const double shortSeconds = median.shortSeconds;
-        const double minuteSeconds = median.minuteSeconds;
-        const std::int64_t minutes = median.minutes;
-        const std::int64_t units = median.units;
-        const std::int64_t visited = median.visited;
+        const auto minutes = static_cast<double>(median.minutes);
         state.counters["passes"] = static_cast<double>(passes.size());
         state.counters["full_share_pct_lowest"] = passes.front().FullShare();
         state.counters["full_share_pct_highest"] = passes.back().FullShare();
-        state.counters["units"] = static_cast<double>(units);
+        state.counters["units"] = static_cast<double>(median.units);
         // The records the refresh copied again, a minute on average: the
         // units that changed, the selected ones and those the clock changed.
-        state.counters["visited_per_minute"] = static_cast<double>(visited) / static_cast<double>(minutes);
-        state.counters["full_us_per_minute"] = fullSeconds * 1e6 / static_cast<double>(minutes);
-        state.counters["short_us_per_minute"] = shortSeconds * 1e6 / static_cast<double>(minutes);
-        state.counters["minute_us"] = minuteSeconds * 1e6 / static_cast<double>(minutes);
-        state.counters["full_share_pct"] = 100.0 * fullSeconds / minuteSeconds;
-        state.counters["short_share_pct"] = 100.0 * shortSeconds / minuteSeconds;
+        state.counters["visited_per_minute"] = static_cast<double>(median.visited) / minutes;
+        state.counters["full_us_per_minute"] = median.fullSeconds * 1e6 / minutes;
+        state.counters["short_us_per_minute"] = median.shortSeconds * 1e6 / minutes;
+        state.counters["minute_us"] = median.minuteSeconds * 1e6 / minutes;
+        state.counters["full_share_pct"] = median.FullShare();
+        state.counters["short_share_pct"] = 100.0 * median.shortSeconds / median.minuteSeconds;
     }
 }
 BENCHMARK(BM_SnapshotRefreshAfterMinute)->Arg(1)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -380,8 +380,8 @@ TEST(HeadlessTwoPlayerTest, AGameThatPartsOnOneMachineHaltsBothAtOneMinuteBounda
 }
 
 // One machine plays 20 minutes and is killed as it stops there; the other,
-// told to play the whole game, must see it gone at once and stop where the lockstep let
-// it run.
+// told to play the whole game, must see it gone at once and stop where the
+// lockstep let it run.
 struct KilledGame
 {
     TempFolder data;
