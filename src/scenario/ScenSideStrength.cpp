@@ -53,6 +53,42 @@ CPodFloat ScenSideFractionUpToOne(std::int64_t numerator, std::int64_t denominat
     return CPodFloat::FromRaw(static_cast<std::int32_t>(std::clamp<std::int64_t>(raw, INT32_MIN, CPodFloat::kOne)));
 }
 
+// The enemy's personnel the strength base counts: every unit on the map, on
+// its way as a reinforcement, or attached to another headquarters; held to
+// 32 bits.
+std::int32_t ScenSideCountEnemyPersonnel(const ScenSide* enemy)
+{
+    std::int64_t personnel = 0;
+    if (enemy != nullptr)
+        for (const CPodIDPtr<ScenRealForce>& entry : enemy->GetForces()) {
+            const ScenRealForce* force = entry.Get();
+            if (force == nullptr)
+                continue;
+            const std::int32_t status = force->GetStatus();
+            if (force->GetSecondSuperior() != nullptr || status == kScenForceOnMap ||
+                status == kScenForceReinforcement)
+                personnel += force->GetPersonnel();
+        }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(personnel, INT32_MAX));
+}
+
+// The ratio and the value a pending recompute (recalc at least 0) fixes from
+// the stored base and the enemy's personnel counted now.
+void ScenSideSettleStrength(std::int32_t recalc, std::int32_t storedBase, std::int32_t counted, CPodFloat& ratio,
+                            std::int32_t& value)
+{
+    if (recalc != 0 && storedBase != 0) {
+        // With no enemy personnel at all the stored base is not diminished:
+        // the ratio is its limit, 1.0.
+        ratio = counted > 0 ? ScenSideFractionUpToOne(storedBase, counted) : CPodFloat(1);
+        value = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{storedBase} * recalc, INT32_MIN, INT32_MAX));
+    } else {
+        ratio = CPodFloat(0);
+        value = 0;
+    }
+}
+
 constexpr std::int32_t kScenArmourPersonnelWeight = 5;
 // A retreating enemy counts while its last sighting is at most this old.
 constexpr std::uint32_t kScenRetreatSightingMinutes = 5;
@@ -110,29 +146,9 @@ CPodFloat ScenSide::EstimateOnMapCombatStrength()
 
 void ScenSide::RecomputeStrength()
 {
-    std::int64_t enemyPersonnel = 0;
-    if (const ScenSide* enemy = GetEnemySide())
-        for (const CPodIDPtr<ScenRealForce>& entry : enemy->m_forces) {
-            const ScenRealForce* force = entry.Get();
-            if (force == nullptr)
-                continue;
-            const std::int32_t status = force->GetStatus();
-            if (force->GetSecondSuperior() != nullptr || status == kScenForceOnMap ||
-                status == kScenForceReinforcement)
-                enemyPersonnel += force->GetPersonnel();
-        }
-    const std::int32_t counted = static_cast<std::int32_t>(std::min<std::int64_t>(enemyPersonnel, INT32_MAX));
+    const std::int32_t counted = ScenSideCountEnemyPersonnel(GetEnemySide());
     if (m_strengthRecalc >= 0) {
-        if (m_strengthRecalc != 0 && m_strengthBase != 0) {
-            // With no enemy personnel at all the stored base is not
-            // diminished: the ratio is its limit, 1.0.
-            m_strengthRatio = counted > 0 ? ScenSideFractionUpToOne(m_strengthBase, counted) : CPodFloat(1);
-            m_strengthValue = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(std::int64_t{m_strengthBase} * m_strengthRecalc, INT32_MIN, INT32_MAX));
-        } else {
-            m_strengthRatio = CPodFloat(0);
-            m_strengthValue = 0;
-        }
+        ScenSideSettleStrength(m_strengthRecalc, m_strengthBase, counted, m_strengthRatio, m_strengthValue);
         m_strengthRecalc = -1;
         MarkModified();
     }
@@ -202,28 +218,9 @@ ScenSide::VictoryFigures ScenSide::GetVictoryFigures() const
     std::int32_t value = m_strengthValue;
     std::int32_t base = m_strengthBase;
     if (m_strengthRecalc != -1) {
-        std::int64_t enemyPersonnel = 0;
-        if (const ScenSide* enemy = GetEnemySide())
-            for (const CPodIDPtr<ScenRealForce>& entry : enemy->m_forces) {
-                const ScenRealForce* force = entry.Get();
-                if (force == nullptr)
-                    continue;
-                const std::int32_t status = force->GetStatus();
-                if (force->GetSecondSuperior() != nullptr || status == kScenForceOnMap ||
-                    status == kScenForceReinforcement)
-                    enemyPersonnel += force->GetPersonnel();
-            }
-        const std::int32_t counted = static_cast<std::int32_t>(std::min<std::int64_t>(enemyPersonnel, INT32_MAX));
-        if (m_strengthRecalc >= 0) {
-            if (m_strengthRecalc != 0 && m_strengthBase != 0) {
-                ratio = counted > 0 ? ScenSideFractionUpToOne(m_strengthBase, counted) : CPodFloat(1);
-                value = static_cast<std::int32_t>(
-                    std::clamp<std::int64_t>(std::int64_t{m_strengthBase} * m_strengthRecalc, INT32_MIN, INT32_MAX));
-            } else {
-                ratio = CPodFloat(0);
-                value = 0;
-            }
-        }
+        const std::int32_t counted = ScenSideCountEnemyPersonnel(GetEnemySide());
+        if (m_strengthRecalc >= 0)
+            ScenSideSettleStrength(m_strengthRecalc, m_strengthBase, counted, ratio, value);
         base = counted;
     }
     VictoryFigures figures;

@@ -1840,6 +1840,20 @@ void ScenTask::EstimateTiming(ScenTask* preceding, std::int32_t mode, ScenTask* 
     SetStartAtClamped(arrival);
 }
 
+namespace
+{
+// Takes the first entry naming the event off the list, if any names it.
+template <class Entries, class Event>
+void ScenTaskEraseFirst(Entries& entries, const Event* event)
+{
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (*it == event) {
+            entries.erase(it);
+            return;
+        }
+}
+} // namespace
+
 void ScenTask::AddOrderEvent(ScenReceiveOrdersEvent* event)
 {
     m_orderEvents.emplace_back(event);
@@ -1848,11 +1862,7 @@ void ScenTask::AddOrderEvent(ScenReceiveOrdersEvent* event)
 
 void ScenTask::RemoveOrderEvent(const ScenReceiveOrdersEvent* event)
 {
-    for (auto it = m_orderEvents.begin(); it != m_orderEvents.end(); ++it)
-        if (*it == event) {
-            m_orderEvents.erase(it);
-            break;
-        }
+    ScenTaskEraseFirst(m_orderEvents, event);
     MarkModified();
 }
 
@@ -1864,11 +1874,7 @@ void ScenTask::AddAbandonEvent(ScenAbandonMissionEvent* event)
 
 void ScenTask::RemoveAbandonEvent(const ScenAbandonMissionEvent* event)
 {
-    for (auto it = m_abandonEvents.begin(); it != m_abandonEvents.end(); ++it)
-        if (*it == event) {
-            m_abandonEvents.erase(it);
-            break;
-        }
+    ScenTaskEraseFirst(m_abandonEvents, event);
     MarkModified();
 }
 
@@ -1880,11 +1886,7 @@ void ScenTask::AddCompletionEvent(ScenCompleteMissionEvent* event)
 
 void ScenTask::RemoveCompletionEvent(const ScenCompleteMissionEvent* event)
 {
-    for (auto it = m_completionEvents.begin(); it != m_completionEvents.end(); ++it)
-        if (*it == event) {
-            m_completionEvents.erase(it);
-            break;
-        }
+    ScenTaskEraseFirst(m_completionEvents, event);
     MarkModified();
 }
 
