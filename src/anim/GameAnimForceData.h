@@ -172,6 +172,17 @@ public:
     // order (nothing selected: the empty record).
     void AggregateSelection(const std::vector<const GameAnimForceData*>& selected);
 
+    // Whether the figures only the force data pane shows are as the model
+    // has them: the staff's capacity, the fire figures (mean armour,
+    // anti-personnel, anti-armour, indirect range), the ratings, the role in
+    // the formation and whether the unit can move mounted. A whole copy
+    // reads them; a copy of the parts the unit's changes name leaves them as
+    // they were (the capacity it reads only where the staff's load could pass
+    // it), since the pane's record, held or selected, is copied whole at
+    // every minute's refresh and at once when the pane or the selection
+    // first shows it (GameAnimForceObject::CopyWholeNow).
+    bool HasPaneFigures() const { return m_paneFigures; }
+
     // Whether a copy recomputed the displayed tree's links since the last
     // call (the handler files its units again then).
     bool TakeLinksChanged()
@@ -394,8 +405,10 @@ private:
     // queue: the flags read from the unit's events and its task's plan too.
     // storesKept: every change of the unit since the last copy was counted in
     // a display part (CopyChangedParts), and so left its stores alone.
-    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept = false);
-    void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept);
+    // whole: a whole copy, which reads the pane's figures too (HasPaneFigures).
+    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept = false,
+                       bool whole = true);
+    void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool whole);
     void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
@@ -406,7 +419,8 @@ private:
     void CopyOwnConditions(const ScenRealForce& unit);
     void CopySupply(ScenRealForce& unit);
     void CopyDepotSummary(ScenRealForce& unit);
-    void CopyCommon(ScenBaseForce& model, bool storesKept = false);
+    void CopyCommon(ScenBaseForce& model, bool storesKept = false, bool whole = true);
+    void CopyPaneFigures(ScenBaseForce& model, int32_t divisor);
     void DeriveActivityAndPosture(const ScenBaseForce& model);
     void CreateGroups();
     void ClearGroups();
@@ -600,6 +614,7 @@ private:
     // whole copy; a copy of the parts the unit's changes name keeps them.
     bool m_weaponShareRead = false;
     bool m_storesRead = false;
+    bool m_paneFigures = false;
     CPodFloat m_staffLoad;
     // The player's plan as the plan group was last built from it.
     std::vector<int32_t> m_planSignature;

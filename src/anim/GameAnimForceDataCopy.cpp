@@ -194,6 +194,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     bool superiorChanged = false;
     m_weaponShareRead = false;
     m_storesRead = false;
+    m_paneFigures = true;
 
     // 1. Header.
     m_self = Link::Of(&model);
@@ -264,6 +265,7 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         return;
     }
     m_copyTime = ForceDataNow();
+    m_paneFigures = false;
     // A change counted in the stores leaves what the record read of them
     // stale: it is read again, and with it the common part made from them.
     const bool storesChanged = changed(ScenBaseForce::kDisplayStores);
@@ -284,14 +286,14 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         // changed; what a whole copy adds to them (lead times, supply, the
         // depot, the plan's colours) is read from other objects and waits
         // for a change the unit itself is told of, or a selection.
-        CopyOwnHeader(unit, context, groupsChanged || queueChanged, storesKept);
+        CopyOwnHeader(unit, context, groupsChanged || queueChanged, storesKept, false);
         if (storesChanged)
             m_canBombard = unit.CanBombard();
         if (m_status == kDestroyed || m_status == kInactive)
             return;
         CopyOwnConditions(unit);
         if (commonChanged) {
-            CopyCommon(model, storesKept);
+            CopyCommon(model, storesKept, false);
         } else if (activityChanged) {
             CopyCurrentAction(model);
             DeriveActivityAndPosture(model);
@@ -315,7 +317,7 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         if (m_infoAgeBand == 2 || m_estab == nullptr)
             return;
         if (commonChanged) {
-            CopyCommon(model);
+            CopyCommon(model, false, false);
         } else if (activityChanged) {
             CopyCurrentAction(model);
             DeriveActivityAndPosture(model);
@@ -383,10 +385,11 @@ bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation,
     return inputs.Kept();
 }
 
-void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept)
+void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept,
+                                      bool whole)
 {
     // 3. Flags.
-    CopyOwnFlags(unit, queue, storesKept);
+    CopyOwnFlags(unit, queue, storesKept, whole);
     (void)context;
 
     // 4.
@@ -404,15 +407,21 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
     }
 }
 
-void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept)
+void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool whole)
 {
     m_weaponShareFlag = WeaponShareOf(unit, storesKept);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
+    // A capacity is never below 1, so a load of at most 1 always fits: the
+    // icon's mark needs no capacity then, and only the pane shows its figure.
     const CPodFloat staffLoad = StaffLoadOf(unit);
-    const CPodFloat staffCapacity = unit.GetStaffCapacity(nullptr);
-    m_capacityFlag = staffLoad <= staffCapacity;
-    m_taskValueEstimate = staffCapacity.ToInt();
+    if (whole || staffLoad > CPodFloat(1)) {
+        const CPodFloat staffCapacity = unit.GetStaffCapacity(nullptr);
+        m_capacityFlag = staffLoad <= staffCapacity;
+        m_taskValueEstimate = staffCapacity.ToInt();
+    } else {
+        m_capacityFlag = true;
+    }
     m_groupValueEstimate = staffLoad.ToInt();
     m_bombardingCount = m_bombardTarget != 0 ? 1 : 0;
     m_isInPlayerPlan = unit.GetPlayerOrdersFlag();
@@ -745,12 +754,11 @@ void GameAnimForceData::CopyDepotSummary(ScenRealForce& unit)
     s[25] = depot.CountDrawingSubBases();
 }
 
-void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept)
+void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept, bool whole)
 {
     auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
     const int32_t routStatus = model.GetRoutStatus();
     const int32_t divisor = routStatus == kRouting || routStatus == kRoutRecovery ? 2 : 1;
-    const auto halved16 = [divisor](int32_t value) { return static_cast<int16_t>(value / divisor); };
     if (m_status == kDestroyed || real == nullptr) {
         // A picture's combat power is not the side's to know.
         m_combatPowerClass = 0;
@@ -792,24 +800,13 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept)
     }
     m_afvCount = model.GetAFVCount();
     m_heavyWeaponCount = model.GetHeavyWeaponCount();
-    m_meanArmour = halved16(model.GetAFVArmour());
-    m_antiPersonnelValue = halved16(model.GetAPerFirepower(1, 100));
-    m_antiArmourValue = halved16(model.GetAArmFirepower(1, 100));
-    int32_t indirect = 0;
-    if (real != nullptr)
-        indirect = real->GetBombardMaxRange(1);
-    else if (m_estab != nullptr)
-        indirect = m_estab->GetBombardMaxRange(1);
-    m_indirectRange = halved16(std::min<int32_t>(indirect, 32767));
+    if (whole)
+        CopyPaneFigures(model, divisor);
     m_otherVehicleCount = model.GetOtherVehicleCount();
     m_fuelVehicleCount = real != nullptr ? real->GetFuelVehicleCount() : 0;
     m_bridgeCount = real != nullptr ? real->GetBridgeCount() : 0;
-    m_scaledRating = model.GetScaledEstabRating() / divisor;
-    m_scaledRating4 = model.GetScaledBridgingCount() / divisor;
-    m_scaledRating3 = (model.GetScaledEstabCount() / CPodFloat(divisor)).ToInt();
     m_hasMoveValue = model.GetMoveRate() > CPodFloat();
     if (real != nullptr) {
-        m_canMoveMounted = real->CanMoveMounted();
         const int32_t moveType = real->GetMoveType();
         const bool isStatic = real->IsStatic();
         // The ground under the unit is read again only when it moved.
@@ -823,12 +820,6 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept)
                     table.Get())
                     m_terrainMoveValue = table->GetValueAt(m_location);
         }
-        m_roleText = "";
-        if (const ScenTask* task = real->GetTask())
-            if (const ScenFormationSubGroup* subGroup = task->GetFormationSubGroup())
-                m_roleText = ScenForceFormation::GetRoleName(subGroup->GetRole());
-        if (m_roleText == nullptr)
-            m_roleText = "";
     }
     // An own unit's stores read since the last whole copy are as they were;
     // a picture's follow its estimate, and are read each time.
@@ -843,6 +834,33 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept)
     m_basicsQuantity = model.GetBasicsQuantity();
     m_fuelQuantity = model.GetFuelQuantity();
     DeriveActivityAndPosture(model);
+}
+
+void GameAnimForceData::CopyPaneFigures(ScenBaseForce& model, int32_t divisor)
+{
+    auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
+    const auto halved16 = [divisor](int32_t value) { return static_cast<int16_t>(value / divisor); };
+    m_meanArmour = halved16(model.GetAFVArmour());
+    m_antiPersonnelValue = halved16(model.GetAPerFirepower(1, 100));
+    m_antiArmourValue = halved16(model.GetAArmFirepower(1, 100));
+    int32_t indirect = 0;
+    if (real != nullptr)
+        indirect = real->GetBombardMaxRange(1);
+    else if (m_estab != nullptr)
+        indirect = m_estab->GetBombardMaxRange(1);
+    m_indirectRange = halved16(std::min<int32_t>(indirect, 32767));
+    m_scaledRating = model.GetScaledEstabRating() / divisor;
+    m_scaledRating4 = model.GetScaledBridgingCount() / divisor;
+    m_scaledRating3 = (model.GetScaledEstabCount() / CPodFloat(divisor)).ToInt();
+    if (real != nullptr) {
+        m_canMoveMounted = real->CanMoveMounted();
+        m_roleText = "";
+        if (const ScenTask* task = real->GetTask())
+            if (const ScenFormationSubGroup* subGroup = task->GetFormationSubGroup())
+                m_roleText = ScenForceFormation::GetRoleName(subGroup->GetRole());
+        if (m_roleText == nullptr)
+            m_roleText = "";
+    }
 }
 
 void GameAnimForceData::CopyCurrentAction(const ScenBaseForce& model)

@@ -233,6 +233,20 @@ void GameAnimForceObject::SyncFromModel(bool forced)
     SyncFromModelLocked(forced);
 }
 
+void GameAnimForceObject::CopyWholeNow()
+{
+    if (m_data.HasPaneFigures())
+        return;
+    if (!OnInterfaceThread()) {
+        // The simulation thread holds the state lock.
+        RequestWholeCopy();
+        return;
+    }
+    GameAnimStateLock lock(m_stateLock);
+    RequestWholeCopy();
+    SyncFromModelLocked(false);
+}
+
 void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
 {
     const bool requested = TakeRefreshRequest() || m_unit->IsAnimRefreshPending();

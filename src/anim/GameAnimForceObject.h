@@ -113,6 +113,12 @@ public:
     void HoldForWindow();
     void ReleaseForWindow();
     bool IsHeldForWindow() const noexcept { return m_windowHolds.load(std::memory_order_relaxed) > 0; }
+    // Copies the record whole at once unless its pane's figures are current
+    // (GameAnimForceData::HasPaneFigures): a pane or a selection about to
+    // show the unit reads every figure as the model has it, the game paused
+    // or running. Interface thread, the manager's lock held (the state lock
+    // is taken here); on the simulation thread the next refresh copies it.
+    void CopyWholeNow();
     // The next refresh copies the record whole, whatever the unit's changes
     // name: something it reads of other objects changed. State lock held (or
     // no game running).

@@ -152,11 +152,14 @@ void GameAnimSelections::Update(int32_t code, void* data)
         return;
     }
     if (code == kSelectionChangedCode) {
-        // A unit just selected shows its routes and rings at once, also in a
-        // paused game, whose clock would build them only when it runs again.
-        for (GameAnimForceObject* unit : ReadState().units)
+        // A unit just selected shows its routes and rings and every figure
+        // of its record at once, also in a paused game, whose clock would
+        // build them only when it runs again.
+        for (GameAnimForceObject* unit : ReadState().units) {
+            unit->CopyWholeNow();
             if (unit->GetTaskRoutes().IsEmpty() || !unit->GetData().GetRingRanges().valid)
                 unit->SyncFromModel(false);
+        }
         return;
     }
     FPObserver::Update(code, data);

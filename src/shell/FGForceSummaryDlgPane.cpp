@@ -65,9 +65,9 @@ GameAnimForceData::Link LinkOf(const GameAnimForceObject* object)
 }
 
 // The living objects of the selected units, in selection order.
-std::vector<const GameAnimForceObject*> SelectedObjects()
+std::vector<GameAnimForceObject*> SelectedObjects()
 {
-    std::vector<const GameAnimForceObject*> objects;
+    std::vector<GameAnimForceObject*> objects;
     for (const auto& entry : GetToolSelections().GetSelectedForces()) {
         const auto* force = dynamic_cast<const ToolSelectedForce*>(entry.get());
         if (force != nullptr && force->GetAnimForce() != nullptr)
@@ -569,12 +569,18 @@ bool FGForceSummaryDlgPane::UpdatePane()
     m_tabs->show();
     {
         std::lock_guard<ThreadResource> lock(GetGameAnimManager().GetLock());
+        // Every figure the pane shows is the model's now, also before the
+        // next minute's refresh and in a paused game: a record copied only
+        // by its parts since its last whole copy is copied whole first.
         if (m_selectedCount > 1) {
             std::vector<const GameAnimForceData*> records;
-            for (const GameAnimForceObject* object : SelectedObjects())
+            for (GameAnimForceObject* object : SelectedObjects()) {
+                object->CopyWholeNow();
                 records.push_back(&object->GetData());
+            }
             m_data.AggregateSelection(records);
         } else {
+            shown->CopyWholeNow();
             m_data = shown->GetData();
         }
     }

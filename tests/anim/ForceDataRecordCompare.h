@@ -55,7 +55,9 @@ inline bool SameActions(const GameAnimForceData& a, const GameAnimForceData& b)
 // the threats and the rings (a selected unit's only) and the copy's time.
 // The lead times are worked out from the staff's load and the clock, which
 // move without the unit: only a record read whole (one a window holds) has
-// them current at every minute.
+// them current at every minute. The figures only the force data pane shows
+// are compared where the kept record says they are current, and a record
+// read whole must say so.
 // filed: the kept record's unit object is filed by a handler, which sets its
 // tree depth.
 inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& fresh, bool readWhole,
@@ -63,6 +65,10 @@ inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& f
 {
     SCOPED_TRACE(unit);
 #define EXPECT_SAME(getter) EXPECT_EQ(kept.getter(), fresh.getter()) << #getter
+    if (readWhole) {
+        EXPECT_TRUE(kept.HasPaneFigures()) << "a record read whole has the pane's figures";
+    }
+    const bool paneFigures = kept.HasPaneFigures();
     EXPECT_SAME(IsRealUnit);
     EXPECT_SAME(GetStatus);
     EXPECT_SAME(GetEstab);
@@ -96,7 +102,9 @@ inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& f
         EXPECT_SAME(GetBombardTarget);
         EXPECT_SAME(GetBombardingCount);
         EXPECT_SAME(GetCapacityFlag);
-        EXPECT_SAME(GetTaskValueEstimate);
+        if (paneFigures) {
+            EXPECT_SAME(GetTaskValueEstimate);
+        }
         EXPECT_SAME(GetGroupValueEstimate);
         EXPECT_SAME(IsInPlayerPlan);
         EXPECT_SAME(HasPendingOrders);
@@ -165,21 +173,23 @@ inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& f
     EXPECT_SAME(GetEquipmentRatio);
     EXPECT_SAME(GetAFVCount);
     EXPECT_SAME(GetHeavyWeaponCount);
-    EXPECT_SAME(GetMeanArmour);
-    EXPECT_SAME(GetAntiPersonnelValue);
-    EXPECT_SAME(GetAntiArmourValue);
-    EXPECT_SAME(GetIndirectRange);
+    if (paneFigures) {
+        EXPECT_SAME(GetMeanArmour);
+        EXPECT_SAME(GetAntiPersonnelValue);
+        EXPECT_SAME(GetAntiArmourValue);
+        EXPECT_SAME(GetIndirectRange);
+        EXPECT_SAME(GetScaledRating);
+        EXPECT_SAME(GetScaledRating4);
+        EXPECT_SAME(GetScaledRating3);
+        EXPECT_SAME(CanMoveMounted);
+        EXPECT_EQ(std::string(kept.GetRoleText()), std::string(fresh.GetRoleText())) << "GetRoleText";
+    }
     EXPECT_SAME(GetOtherVehicleCount);
     EXPECT_SAME(GetFuelVehicleCount);
     EXPECT_SAME(GetBridgeCount);
-    EXPECT_SAME(GetScaledRating);
-    EXPECT_SAME(GetScaledRating4);
-    EXPECT_SAME(GetScaledRating3);
     EXPECT_SAME(HasMoveValue);
-    EXPECT_SAME(CanMoveMounted);
     EXPECT_SAME(GetMoveType);
     EXPECT_SAME(GetTerrainMoveValue);
-    EXPECT_EQ(std::string(kept.GetRoleText()), std::string(fresh.GetRoleText())) << "GetRoleText";
     EXPECT_TRUE(SameEquipment(kept.GetEquipment(), fresh.GetEquipment())) << "equipment";
     EXPECT_TRUE(SameAmmunition(kept.GetAmmunition(), fresh.GetAmmunition())) << "ammunition";
     EXPECT_SAME(GetAmmoQuantity);

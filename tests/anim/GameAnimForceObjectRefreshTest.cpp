@@ -385,6 +385,48 @@ TEST(GameAnimForceObjectRefreshTest, ABatteryThatLosesItsGunsShowsItCanNoLongerB
     ForceDataRecordCompare::ExpectSameRecord(data, fresh, false, "battery", false);
 }
 
+// The figures only the force data pane shows wait for a whole copy: the
+// battery's refresh by its parts leaves its fire figures as they were and
+// says so, and the copy a pane or a selection asks for at once (no minute's
+// refresh, as in a paused game) shows every figure as a fresh copy does; once
+// current, that call copies nothing.
+TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnceWhenAPaneOrASelectionAsks)
+{
+    ForceTestWorld world;
+    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 120);
+    ForceTestWorld::EquipAsEstablished(*battery);
+    battery->SetStatus(GameAnimForceData::kOnMap);
+    battery->SetLocation(FPPoint<int32_t>(1000, 1000));
+    battery->RecomputeEquipment();
+    GameAnimManager manager;
+    RefreshedUnitObject object(battery, &manager, nullptr, {});
+    object.SyncFromModelLocked(false, true);
+    const GameAnimForceData& data = object.GetData();
+    ASSERT_TRUE(data.HasPaneFigures());
+    const int16_t antiPersonnel = data.GetAntiPersonnelValue();
+
+    battery->SetEquipmentCount(world.builder.GetHowitzer(), 0);
+    battery->RecomputeEquipment();
+    object.SyncFromModelLocked(false, true);
+    EXPECT_FALSE(data.CanBombard()) << "the stores' part was copied";
+    EXPECT_FALSE(data.HasPaneFigures());
+    EXPECT_EQ(data.GetAntiPersonnelValue(), antiPersonnel) << "a part copy read the pane's fire figures";
+    EXPECT_TRUE(data.GetCapacityFlag()) << "a staff with no load fits its capacity";
+    GameAnimForceData fresh(nullptr, true);
+    fresh.CopyFromUnit(*battery, {}, false);
+    ASSERT_NE(fresh.GetAntiPersonnelValue(), antiPersonnel) << "the guns lost change no fire figure";
+
+    object.CopyWholeNow();
+    EXPECT_TRUE(data.HasPaneFigures());
+    EXPECT_EQ(data.GetAntiPersonnelValue(), fresh.GetAntiPersonnelValue());
+    EXPECT_EQ(data.GetTaskValueEstimate(), battery->GetStaffCapacity(nullptr).ToInt());
+    ForceDataRecordCompare::ExpectSameRecord(data, fresh, true, "battery", false);
+
+    ScenForceTestAccess::SetNameUncounted(*battery, "Renamed");
+    object.CopyWholeNow();
+    EXPECT_NE(data.GetShortName(), "Renamed") << "a current record was copied again";
+}
+
 // A headquarters' staff load is worked out again only when its op plan's
 // group, a unit's chain of command or establishment, or the headquarters'
 // own standing changed. Each row changes what the load is reckoned from
