@@ -132,9 +132,11 @@ public:
     // A field a pass does not write keeps its value (a destroyed unit keeps
     // its last attributes). The caller holds the simulation's state lock or
     // runs on the simulation thread.
-    void CopyFromForce(ScenBaseForce& model, const Context& context);
+    // complete: the figures only the force data pane shows as well, the lead
+    // times among them (HasPaneFigures); without, they keep their values.
+    void CopyFromForce(ScenBaseForce& model, const Context& context, bool complete = true);
     // Unless forced, in a game a unit not on the map is left as it was.
-    void CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced);
+    void CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced, bool complete = true);
     // CopyFromUnit of the record's parts the model says changed since the
     // last copy (a bit for each ScenBaseForce::DisplayPart), for a record
     // that was copied whole from the same unit before. The unit's force
@@ -173,14 +175,14 @@ public:
     void AggregateSelection(const std::vector<const GameAnimForceData*>& selected);
 
     // Whether the figures only the force data pane shows are as the model
-    // has them: the staff's capacity, the fire figures (mean armour,
-    // anti-personnel, anti-armour, indirect range), the ratings, the role in
-    // the formation and whether the unit can move mounted. A whole copy
-    // reads them; a copy of the parts the unit's changes name leaves them as
-    // they were (the capacity it reads only where the staff's load could pass
-    // it), since the pane's record, held or selected, is copied whole at
-    // every minute's refresh and at once when the pane or the selection
-    // first shows it (GameAnimForceObject::CopyWholeNow).
+    // has them: the lead times, the staff's capacity, the fire figures (mean
+    // armour, anti-personnel, anti-armour, indirect range), the ratings, the
+    // role in the formation and whether the unit can move mounted. A
+    // complete copy reads them; any other leaves them as they were (the
+    // capacity it reads only where the staff's load could pass it), since the
+    // pane's record, held or selected, is copied complete at every minute's
+    // refresh and at once when the pane or the selection first shows it
+    // (GameAnimForceObject::CopyWholeNow).
     bool HasPaneFigures() const { return m_paneFigures; }
 
     // Whether a copy recomputed the displayed tree's links since the last
@@ -413,7 +415,7 @@ private:
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
     void CopyColoursAndNames(ScenBaseForce& model, const Context& context);
-    void CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged);
+    void CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged, bool complete);
     // What the copy reads of the unit itself beside its header: its posture
     // and activity classes, suppression and artillery ammunition.
     void CopyOwnConditions(const ScenRealForce& unit);

@@ -157,7 +157,7 @@ bool GameAnimForceData::CopyGroupIfChanged(const ScenForceGroup* source, ScenFor
     return CopyGroupContentIfChanged(source, target);
 }
 
-void GameAnimForceData::CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced)
+void GameAnimForceData::CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced, bool complete)
 {
     // A whole copy is asked for after a change no display part counted: the
     // stores read before may be gone, even if the unit is not copied now.
@@ -165,7 +165,7 @@ void GameAnimForceData::CopyFromUnit(ScenBaseForce& model, const Context& contex
     m_storesRead = false;
     if (!forced && context.game && model.GetStatus() != kOnMap)
         return;
-    CopyFromForce(model, context);
+    CopyFromForce(model, context, complete);
 }
 
 int32_t GameAnimForceData::CopyIfReinforcement(ScenBaseForce& model, const Context& context)
@@ -184,7 +184,7 @@ void GameAnimForceData::SnapshotUnder(std::mutex* stateLock, ScenBaseForce& mode
     CopyFromUnit(model, context, forced);
 }
 
-void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& context)
+void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& context, bool complete)
 {
     auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
     const auto* picture = model.IsIntelForce() ? static_cast<const ScenIntelEnemyForce*>(&model) : nullptr;
@@ -194,7 +194,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     bool superiorChanged = false;
     m_weaponShareRead = false;
     m_storesRead = false;
-    m_paneFigures = true;
+    m_paneFigures = complete;
 
     // 1. Header.
     m_self = Link::Of(&model);
@@ -207,7 +207,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     if (real != nullptr) {
         // 2 to 5. Groups, flags, recent activity, location and actions.
         CopyOwnGroups(*real, groupsChanged);
-        CopyOwnHeader(*real, context, true);
+        CopyOwnHeader(*real, context, true, false, complete);
     } else if (picture != nullptr) {
         // 6. What the side knows of the unit, never where the unit is.
         CopyPictureHeader(*picture, now);
@@ -226,7 +226,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
         if (m_status == kDestroyed || m_status == kInactive)
             return;
         // 9 to 12.
-        CopyOwnMain(*real, context, superiorChanged);
+        CopyOwnMain(*real, context, superiorChanged, complete);
     } else if (picture != nullptr) {
         m_infoAgeBand = m_infoAgeClass;
         m_infoQuality = picture->GetIntelQuality();
@@ -240,7 +240,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
         m_initialMorale = CPodFloat();
     }
     // 14.
-    CopyCommon(model);
+    CopyCommon(model, false, complete);
 
     // 15. The displayed tree follows a change of groups or superior.
     if (real != nullptr && context.game && (groupsChanged || superiorChanged)) {
@@ -605,7 +605,8 @@ void GameAnimForceData::CopyOwnConditions(const ScenRealForce& unit)
     m_artyAmmoLevel = unit.GetArtilleryAmmoRatio();
 }
 
-void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged)
+void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged,
+                                    bool complete)
 {
     // 9. Classes, suppression, supplies and what the unit entered play with.
     const EstabForce* estab = m_estab;
@@ -631,19 +632,22 @@ void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context,
 
     // 10. Lead times, superior, base and entry point. The lead times tell
     // the player how long orders take: worked out for the player's own units
-    // only, and without their random factor (a display never draws).
-    const FPDuration delay = m_isPlayerSide ? unit.EstimateOrdersDelay(true, false) : FPDuration();
-    m_ordersLeadTime = m_isPlayerSide ? unit.EstimatePlanningTime(true) + delay : FPDuration();
+    // only, and without their random factor (a display never draws). Only
+    // the pane shows them: a copy that is not complete leaves them.
+    if (complete) {
+        const FPDuration delay = m_isPlayerSide ? unit.EstimateOrdersDelay(true, false) : FPDuration();
+        m_ordersLeadTime = m_isPlayerSide ? unit.EstimatePlanningTime(true) + delay : FPDuration();
+        // The op plan's group is the record's copy: working its values out
+        // never touches the model's own.
+        m_taskLeadTime = m_isPlayerSide && m_ordersLeadTime > FPDuration()
+                             ? unit.EstimateTaskTime(m_opPlanGroup.get(), CPodFloat(1), true) + delay
+                             : FPDuration();
+    }
     const ScenRealForce* superior = unit.GetSuperior();
     const Link superiorLink = Link::Of(superior);
     if (!(superiorLink == m_superiorAnim))
         superiorChanged = true;
     m_superiorAnim = superiorLink;
-    // The op plan's group is the record's copy: working its values out never
-    // touches the model's own.
-    m_taskLeadTime = m_isPlayerSide && m_ordersLeadTime > FPDuration()
-                         ? unit.EstimateTaskTime(m_opPlanGroup.get(), CPodFloat(1), true) + delay
-                         : FPDuration();
     m_isBase = unit.IsBase();
     m_atEntryPoint = false;
     m_entryPoint = nullptr;

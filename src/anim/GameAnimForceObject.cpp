@@ -239,10 +239,12 @@ void GameAnimForceObject::CopyWholeNow()
         return;
     if (!OnInterfaceThread()) {
         // The simulation thread holds the state lock.
+        m_completeCopyAsked = true;
         RequestWholeCopy();
         return;
     }
     GameAnimStateLock lock(m_stateLock);
+    m_completeCopyAsked = true;
     RequestWholeCopy();
     SyncFromModelLocked(false);
 }
@@ -258,8 +260,11 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
     const bool readWhole = IsSelected() || IsHeldForWindow();
     if (requested || (always && (changed || readWhole))) {
         const uint32_t parts = TakeChangedDisplayParts(modification);
-        if (parts == kAllDisplayParts || readWhole)
-            m_data.CopyFromUnit(*m_unit, m_context, forced);
+        // Complete (with the pane's figures) for a record the pane reads.
+        const bool complete = readWhole || m_completeCopyAsked;
+        m_completeCopyAsked = false;
+        if (parts == kAllDisplayParts || complete)
+            m_data.CopyFromUnit(*m_unit, m_context, forced, complete);
         else
             // The counts say no plain write reached the unit since its
             // last copy: its stores are as that copy read them, unless a

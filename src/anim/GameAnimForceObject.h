@@ -280,6 +280,8 @@ private:
     std::array<uint32_t, ScenBaseForce::kDisplayPartCount> m_seenDisplayChanges{};
     bool m_displayChangesSeen = false;
     std::atomic<GameAnimChangedUnits*> m_changeList{nullptr};
+    // CopyWholeNow asked for a complete copy: the next copy is one.
+    bool m_completeCopyAsked = false;
     // How many windows hold the record (HoldForWindow).
     std::atomic<int32_t> m_windowHolds{0};
     GameAnimChangedUnits::Mark m_changeMark;

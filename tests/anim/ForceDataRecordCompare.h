@@ -53,11 +53,10 @@ inline bool SameActions(const GameAnimForceData& a, const GameAnimForceData& b)
 // from scratch. Left out: the supply route (a copy takes it only when the
 // unit says its route changed, and the mark is the kept record's to take),
 // the threats and the rings (a selected unit's only) and the copy's time.
-// The lead times are worked out from the staff's load and the clock, which
-// move without the unit: only a record read whole (one a window holds) has
-// them current at every minute. The figures only the force data pane shows
-// are compared where the kept record says they are current, and a record
-// read whole must say so.
+// The figures only the force data pane shows (the lead times, worked out
+// from the staff's load and the clock, which move without the unit, among
+// them) are compared where the kept record says they are current, and a
+// record read whole (one a window holds) must say so.
 // filed: the kept record's unit object is filed by a handler, which sets its
 // tree depth.
 inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& fresh, bool readWhole,
@@ -127,7 +126,7 @@ inline void ExpectSameRecord(const GameAnimForceData& kept, GameAnimForceData& f
         EXPECT_SAME(GetInitialEquipmentCount);
         EXPECT_SAME(GetInitialEquipment);
         EXPECT_SAME(GetInitialMorale);
-        if (readWhole) {
+        if (paneFigures) {
             EXPECT_SAME(GetOrdersLeadTime);
             EXPECT_SAME(GetTaskLeadTime);
         }

@@ -385,11 +385,11 @@ TEST(GameAnimForceObjectRefreshTest, ABatteryThatLosesItsGunsShowsItCanNoLongerB
     ForceDataRecordCompare::ExpectSameRecord(data, fresh, false, "battery", false);
 }
 
-// The figures only the force data pane shows wait for a whole copy: the
-// battery's refresh by its parts leaves its fire figures as they were and
-// says so, and the copy a pane or a selection asks for at once (no minute's
-// refresh, as in a paused game) shows every figure as a fresh copy does; once
-// current, that call copies nothing.
+// The figures only the force data pane shows wait for a complete copy: the
+// battery's first copy, which nobody shows, and its refresh by its parts
+// leave them as they were and say so, and the copy a pane or a selection
+// asks for at once (no minute's refresh, as in a paused game) shows every
+// figure as a fresh copy does; once current, that call copies nothing.
 TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnceWhenAPaneOrASelectionAsks)
 {
     ForceTestWorld world;
@@ -402,6 +402,8 @@ TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnce
     RefreshedUnitObject object(battery, &manager, nullptr, {});
     object.SyncFromModelLocked(false, true);
     const GameAnimForceData& data = object.GetData();
+    EXPECT_FALSE(data.HasPaneFigures()) << "a copy nobody shows read the pane's figures";
+    object.CopyWholeNow();
     ASSERT_TRUE(data.HasPaneFigures());
     const int16_t antiPersonnel = data.GetAntiPersonnelValue();
 

@@ -265,14 +265,16 @@ TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheMode
 // A headquarters leading others in its plan shows its group's figures
 // beside its own on "Gen": the count of its units and their personnel as
 // the model holds them; a company alone in its plan shows no group column.
-// A company that loses its weapons while nobody looks has its record copied
-// by its parts at the minute's end, which leaves the figures only the pane
-// shows as they were; selected in the paused game, before any further
-// minute, the pane shows its fire figure and rating as the model has them.
-TEST_F(ForceDataDialogTest, ACompanySelectedInAPausedGameShowsItsFireFiguresAsTheModelHasThem)
+// A company nobody has looked at has its record copied for the map alone,
+// which leaves the figures only the pane shows unread; selected in the paused
+// game, before any further minute, the pane shows its fire figure, rating
+// and lead time as the model has them.
+TEST_F(ForceDataDialogTest, ACompanySelectedInAPausedGameShowsItsPaneFiguresAsTheModelHasThem)
 {
     PlayTo(90);
     const std::uint32_t paused = Minutes();
+    // The minute's end as the window's clock makes it.
+    GetGameAnimManager().ResetAll();
     GameAnimForceObject* object = Object("D Company");
     ASSERT_NE(object, nullptr);
     GameAnimForceData fresh(nullptr, true);
@@ -280,21 +282,11 @@ TEST_F(ForceDataDialogTest, ACompanySelectedInAPausedGameShowsItsFireFiguresAsTh
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
         ScenRealForce* unit = Unit("D Company");
         ASSERT_NE(unit, nullptr);
-        std::vector<EstabEquipment*> items;
-        unit->ForEachEquipment([&items](EstabEquipment* item, std::int32_t count) {
-            if (count > 0)
-                items.push_back(item);
-        });
-        for (EstabEquipment* item : items)
-            unit->SetEquipmentCount(item, 0);
-        unit->RecomputeEquipment();
         fresh.CopyFromUnit(*unit, object->GetContext(), false);
     }
-    // The minute's end as the window's clock makes it.
-    GetGameAnimManager().ResetAll();
-    ASSERT_FALSE(object->GetData().HasPaneFigures()) << "the refresh copied the company whole";
+    ASSERT_FALSE(object->GetData().HasPaneFigures()) << "the map's copy read the pane's figures";
     ASSERT_NE(object->GetData().GetAntiPersonnelValue(), fresh.GetAntiPersonnelValue())
-        << "the weapons lost change no fire figure";
+        << "the map's copy holds the company's fire figure";
 
     Select("D Company");
     FGForceViewDialog* dialog = OpenMain();
@@ -302,6 +294,7 @@ TEST_F(ForceDataDialogTest, ACompanySelectedInAPausedGameShowsItsFireFiguresAsTh
     EXPECT_EQ(dialog->GetShownForce(), object);
     EXPECT_EQ(Text(*dialog, 6633), QString::number(fresh.GetAntiPersonnelValue())) << "anti-personnel";
     EXPECT_EQ(Text(*dialog, 6637), QString::number(fresh.GetScaledRating())) << "rating";
+    EXPECT_EQ(Text(*dialog, 6592), QString::number(fresh.GetOrdersLeadTime().GetMinutes())) << "lead time";
     EXPECT_EQ(Minutes(), paused) << "the game went on";
 }
 
