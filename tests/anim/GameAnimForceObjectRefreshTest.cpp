@@ -350,18 +350,28 @@ TEST(GameAnimForceObjectRefreshTest, AfterEachKindOfChangeTheRefreshedRecordsEqu
 
 } // namespace
 
+namespace
+{
+// A battery of the world on the map with its guns as established.
+ScenRealForce* AddBatteryOnMap(ForceTestWorld& world)
+{
+    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 120);
+    ForceTestWorld::EquipAsEstablished(*battery);
+    battery->SetStatus(GameAnimForceData::kOnMap);
+    battery->SetLocation(FPPoint<int32_t>(1000, 1000));
+    battery->RecomputeEquipment();
+    return battery;
+}
+} // namespace
+
 // A battery whose guns are lost and whose figures are worked out again
 // shows, after a refresh of the parts those writes name, what a copy made
 // from scratch shows: it holds no guns and can no longer bombard.
 TEST(GameAnimForceObjectRefreshTest, ABatteryThatLosesItsGunsShowsItCanNoLongerBombardAsAFreshCopyShowsIt)
 {
     ForceTestWorld world;
-    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 120);
-    ForceTestWorld::EquipAsEstablished(*battery);
-    battery->SetStatus(GameAnimForceData::kOnMap);
-    battery->SetLocation(FPPoint<int32_t>(1000, 1000));
+    ScenRealForce* battery = AddBatteryOnMap(world);
     battery->SetName("Before");
-    battery->RecomputeEquipment();
     GameAnimManager manager;
     RefreshedUnitObject object(battery, &manager, nullptr, {});
     object.SyncFromModelLocked(false, true);
@@ -393,11 +403,7 @@ TEST(GameAnimForceObjectRefreshTest, ABatteryThatLosesItsGunsShowsItCanNoLongerB
 TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnceWhenAPaneOrASelectionAsks)
 {
     ForceTestWorld world;
-    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 120);
-    ForceTestWorld::EquipAsEstablished(*battery);
-    battery->SetStatus(GameAnimForceData::kOnMap);
-    battery->SetLocation(FPPoint<int32_t>(1000, 1000));
-    battery->RecomputeEquipment();
+    ScenRealForce* battery = AddBatteryOnMap(world);
     GameAnimManager manager;
     RefreshedUnitObject object(battery, &manager, nullptr, {});
     object.SyncFromModelLocked(false, true);
