@@ -16,6 +16,7 @@
 #include "anim/Win32GameAnimRefreshContext.h"
 #include "app/GameOrdersTestWorld.h"
 #include "foundation/FPMapViewOptions.h"
+#include "foundation/FPSubject.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,24 @@ TEST(GameAnimSelectionsTest, OneSelectedUnitIsLinkedToItsSubordinatesAndSuperior
     w.Object(o.b).SetSelected(false);
     w.options.NextDisplayLines();
     EXPECT_TRUE(w.Draw()->lines.empty());
+}
+
+// A unit just selected shows every figure of its record at once, the force
+// data pane's among them, also in a game that is not running: the selection
+// copies a record that lacks them complete, without waiting for a minute.
+TEST(GameAnimSelectionsTest, AUnitJustSelectedHasItsRecordCopiedCompleteAtOnce)
+{
+    // The tools' selection, as the window installs it (outliving the layers).
+    FPSubject selection;
+    SelectionsWorld w;
+    GameAnimSelections::InstallToolState(nullptr, &selection);
+    GameAnimForceObject& unit = w.Object(w.world.a);
+    ASSERT_FALSE(unit.GetData().HasPaneFigures()) << "the layers' first copy read the pane's figures";
+    unit.SetSelected(true);
+    GameAnimSelections::NotifySelectionChanged();
+    GameAnimSelections::InstallToolState(nullptr, nullptr);
+    EXPECT_TRUE(unit.GetData().HasPaneFigures());
+    EXPECT_FALSE(w.Object(w.world.b).GetData().HasPaneFigures()) << "a unit not selected was copied complete";
 }
 
 // Two rings of one range lie 2 pixels apart, the larger kind outside; mode
