@@ -407,10 +407,11 @@ private:
     // queue: the flags read from the unit's events and its task's plan too.
     // storesKept: every change of the unit since the last copy was counted in
     // a display part (CopyChangedParts), and so left its stores alone.
-    // whole: a whole copy, which reads the pane's figures too (HasPaneFigures).
+    // complete: a complete copy, which reads the pane's figures too
+    // (HasPaneFigures).
     void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept = false,
-                       bool whole = true);
-    void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool whole);
+                       bool complete = true);
+    void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool complete);
     void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
@@ -421,7 +422,7 @@ private:
     void CopyOwnConditions(const ScenRealForce& unit);
     void CopySupply(ScenRealForce& unit);
     void CopyDepotSummary(ScenRealForce& unit);
-    void CopyCommon(ScenBaseForce& model, bool storesKept = false, bool whole = true);
+    void CopyCommon(ScenBaseForce& model, bool storesKept = false, bool complete = true);
     void CopyPaneFigures(ScenBaseForce& model, int32_t divisor);
     void DeriveActivityAndPosture(const ScenBaseForce& model);
     void CreateGroups();

@@ -283,9 +283,10 @@ void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& co
         bool groupsChanged = false;
         CopyOwnGroups(unit, groupsChanged);
         // The unit's own header and conditions are read again whatever
-        // changed; what a whole copy adds to them (lead times, supply, the
-        // depot, the plan's colours) is read from other objects and waits
-        // for a change the unit itself is told of, or a selection.
+        // changed; what a whole copy adds to them (supply, the depot, the
+        // plan's colours, and in a complete one the lead times) is read from
+        // other objects and waits for a change the unit itself is told of,
+        // or a selection.
         CopyOwnHeader(unit, context, groupsChanged || queueChanged, storesKept, false);
         if (storesChanged)
             m_canBombard = unit.CanBombard();
@@ -386,10 +387,10 @@ bool GameAnimForceData::FormationLayoutKept(const ScenForceFormation& formation,
 }
 
 void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept,
-                                      bool whole)
+                                      bool complete)
 {
     // 3. Flags.
-    CopyOwnFlags(unit, queue, storesKept, whole);
+    CopyOwnFlags(unit, queue, storesKept, complete);
     (void)context;
 
     // 4.
@@ -407,7 +408,7 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
     }
 }
 
-void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool whole)
+void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool complete)
 {
     m_weaponShareFlag = WeaponShareOf(unit, storesKept);
     m_bombardTarget = unit.GetTaskTypeHint();
@@ -415,7 +416,7 @@ void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit, bool queue, bool
     // A capacity is never below 1, so a load of at most 1 always fits: the
     // icon's mark needs no capacity then, and only the pane shows its figure.
     const CPodFloat staffLoad = StaffLoadOf(unit);
-    if (whole || staffLoad > CPodFloat(1)) {
+    if (complete || staffLoad > CPodFloat(1)) {
         const CPodFloat staffCapacity = unit.GetStaffCapacity(nullptr);
         m_capacityFlag = staffLoad <= staffCapacity;
         m_taskValueEstimate = staffCapacity.ToInt();
@@ -758,7 +759,7 @@ void GameAnimForceData::CopyDepotSummary(ScenRealForce& unit)
     s[25] = depot.CountDrawingSubBases();
 }
 
-void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept, bool whole)
+void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept, bool complete)
 {
     auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
     const int32_t routStatus = model.GetRoutStatus();
@@ -804,7 +805,7 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model, bool storesKept, bool w
     }
     m_afvCount = model.GetAFVCount();
     m_heavyWeaponCount = model.GetHeavyWeaponCount();
-    if (whole)
+    if (complete)
         CopyPaneFigures(model, divisor);
     m_otherVehicleCount = model.GetOtherVehicleCount();
     m_fuelVehicleCount = real != nullptr ? real->GetFuelVehicleCount() : 0;
