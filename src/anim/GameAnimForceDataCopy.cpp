@@ -49,18 +49,15 @@ FPDateTime ForceDataNow()
 class ForceDataInputs {
 public:
     explicit ForceDataInputs(std::vector<uint64_t>& seen) : m_seen(seen) {}
+    // The word as before is the common case, a comparison at the caller;
+    // the rest is out of line.
     void Note(uint64_t word)
     {
         if (m_kept && m_at < m_seen.size() && m_seen[m_at] == word) {
             ++m_at;
             return;
         }
-        if (m_kept) {
-            m_kept = false;
-            m_seen.resize(m_at);
-        }
-        m_seen.push_back(word);
-        ++m_at;
+        NoteChanged(word);
     }
     void NotePointer(const void* pointer) { Note(reinterpret_cast<std::uintptr_t>(pointer)); }
     void NotePair(int32_t a, int32_t b) { Note((uint64_t{static_cast<uint32_t>(a)} << 32) | static_cast<uint32_t>(b)); }
@@ -83,6 +80,16 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void NoteChanged(uint64_t word)
+    {
+        if (m_kept) {
+            m_kept = false;
+            m_seen.resize(m_at);
+        }
+        m_seen.push_back(word);
+        ++m_at;
+    }
+
     std::vector<uint64_t>& m_seen;
     std::size_t m_at = 0;
     bool m_kept = true;
