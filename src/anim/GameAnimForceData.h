@@ -182,7 +182,7 @@ public:
     // capacity it reads only where the staff's load could pass it), since the
     // pane's record, held or selected, is copied complete at every minute's
     // refresh and at once when the pane or the selection first shows it
-    // (GameAnimForceObject::CopyWholeNow).
+    // (GameAnimForceObject::CopyCompleteNow).
     bool HasPaneFigures() const { return m_paneFigures; }
 
     // Whether a copy recomputed the displayed tree's links since the last
@@ -409,8 +409,7 @@ private:
     // a display part (CopyChangedParts), and so left its stores alone.
     // complete: a complete copy, which reads the pane's figures too
     // (HasPaneFigures).
-    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept = false,
-                       bool complete = true);
+    void CopyOwnHeader(ScenRealForce& unit, const Context& context, bool queue, bool storesKept, bool complete);
     void CopyOwnFlags(const ScenRealForce& unit, bool queue, bool storesKept, bool complete);
     void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
@@ -422,7 +421,7 @@ private:
     void CopyOwnConditions(const ScenRealForce& unit);
     void CopySupply(ScenRealForce& unit);
     void CopyDepotSummary(ScenRealForce& unit);
-    void CopyCommon(ScenBaseForce& model, bool storesKept = false, bool complete = true);
+    void CopyCommon(ScenBaseForce& model, bool storesKept, bool complete);
     void CopyPaneFigures(ScenBaseForce& model, int32_t divisor);
     void DeriveActivityAndPosture(const ScenBaseForce& model);
     void CreateGroups();

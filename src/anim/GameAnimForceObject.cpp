@@ -233,20 +233,18 @@ void GameAnimForceObject::SyncFromModel(bool forced)
     SyncFromModelLocked(forced);
 }
 
-void GameAnimForceObject::CopyWholeNow()
+void GameAnimForceObject::CopyCompleteNow()
 {
     if (m_data.HasPaneFigures())
         return;
-    if (!OnInterfaceThread()) {
-        // The simulation thread holds the state lock.
-        m_completeCopyAsked = true;
-        RequestWholeCopy();
-        return;
-    }
-    GameAnimStateLock lock(m_stateLock);
+    // The simulation thread holds the state lock already, and leaves the
+    // copy to the next refresh.
+    const bool here = OnInterfaceThread();
+    GameAnimStateLock lock(here ? m_stateLock : nullptr);
     m_completeCopyAsked = true;
     RequestWholeCopy();
-    SyncFromModelLocked(false);
+    if (here)
+        SyncFromModelLocked(false);
 }
 
 void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)

@@ -113,12 +113,12 @@ public:
     void HoldForWindow();
     void ReleaseForWindow();
     bool IsHeldForWindow() const noexcept { return m_windowHolds.load(std::memory_order_relaxed) > 0; }
-    // Copies the record whole at once unless its pane's figures are current
-    // (GameAnimForceData::HasPaneFigures): a pane or a selection about to
-    // show the unit reads every figure as the model has it, the game paused
-    // or running. Interface thread, the manager's lock held (the state lock
+    // Copies the record complete at once unless its pane's figures are
+    // current (GameAnimForceData::HasPaneFigures): a pane or a selection
+    // about to show the unit reads every figure as the model has it, the
+    // game paused or running. Interface thread, the manager's lock held (the state lock
     // is taken here); on the simulation thread the next refresh copies it.
-    void CopyWholeNow();
+    void CopyCompleteNow();
     // The next refresh copies the record whole, whatever the unit's changes
     // name: something it reads of other objects changed. State lock held (or
     // no game running).
@@ -280,7 +280,7 @@ private:
     std::array<uint32_t, ScenBaseForce::kDisplayPartCount> m_seenDisplayChanges{};
     bool m_displayChangesSeen = false;
     std::atomic<GameAnimChangedUnits*> m_changeList{nullptr};
-    // CopyWholeNow asked for a complete copy: the next copy is one.
+    // CopyCompleteNow asked for a complete copy: the next copy is one.
     bool m_completeCopyAsked = false;
     // How many windows hold the record (HoldForWindow).
     std::atomic<int32_t> m_windowHolds{0};

@@ -156,7 +156,7 @@ void GameAnimSelections::Update(int32_t code, void* data)
         // of its record at once, also in a paused game, whose clock would
         // build them only when it runs again.
         for (GameAnimForceObject* unit : ReadState().units) {
-            unit->CopyWholeNow();
+            unit->CopyCompleteNow();
             if (unit->GetTaskRoutes().IsEmpty() || !unit->GetData().GetRingRanges().valid)
                 unit->SyncFromModel(false);
         }

@@ -570,17 +570,17 @@ bool FGForceSummaryDlgPane::UpdatePane()
     {
         std::lock_guard<ThreadResource> lock(GetGameAnimManager().GetLock());
         // Every figure the pane shows is the model's now, also before the
-        // next minute's refresh and in a paused game: a record copied only
-        // by its parts since its last whole copy is copied whole first.
+        // next minute's refresh and in a paused game: a record whose pane
+        // figures wait is copied complete first.
         if (m_selectedCount > 1) {
             std::vector<const GameAnimForceData*> records;
             for (GameAnimForceObject* object : SelectedObjects()) {
-                object->CopyWholeNow();
+                object->CopyCompleteNow();
                 records.push_back(&object->GetData());
             }
             m_data.AggregateSelection(records);
         } else {
-            shown->CopyWholeNow();
+            shown->CopyCompleteNow();
             m_data = shown->GetData();
         }
     }

@@ -409,7 +409,7 @@ TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnce
     object.SyncFromModelLocked(false, true);
     const GameAnimForceData& data = object.GetData();
     EXPECT_FALSE(data.HasPaneFigures()) << "a copy nobody shows read the pane's figures";
-    object.CopyWholeNow();
+    object.CopyCompleteNow();
     ASSERT_TRUE(data.HasPaneFigures());
     const int16_t antiPersonnel = data.GetAntiPersonnelValue();
 
@@ -424,14 +424,14 @@ TEST(GameAnimForceObjectRefreshTest, APanesFiguresLeftByAPartCopyAreCopiedAtOnce
     fresh.CopyFromUnit(*battery, {}, false);
     ASSERT_NE(fresh.GetAntiPersonnelValue(), antiPersonnel) << "the guns lost change no fire figure";
 
-    object.CopyWholeNow();
+    object.CopyCompleteNow();
     EXPECT_TRUE(data.HasPaneFigures());
     EXPECT_EQ(data.GetAntiPersonnelValue(), fresh.GetAntiPersonnelValue());
     EXPECT_EQ(data.GetTaskValueEstimate(), battery->GetStaffCapacity(nullptr).ToInt());
     ForceDataRecordCompare::ExpectSameRecord(data, fresh, true, "battery", false);
 
     ScenForceTestAccess::SetNameUncounted(*battery, "Renamed");
-    object.CopyWholeNow();
+    object.CopyCompleteNow();
     EXPECT_NE(data.GetShortName(), "Renamed") << "a current record was copied again";
 }
 
