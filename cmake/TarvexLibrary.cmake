@@ -140,9 +140,14 @@ function(tarvex_tests folder)
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
   tarvex_unity(${target} ${TARVEX_TEST_UNITY_BATCH})
-  # A unity batch includes test files that put their fixtures in anonymous
-  # namespaces; g++ then warns about each test class derived from one.
-  if(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(TARVEX_TEST_CXX)
+    # Compiled by another compiler (CMakeLists.txt): the launcher puts it in
+    # place of the build's own, behind the compiler cache when there is one.
+    set_target_properties(${target} PROPERTIES TARVEX_TEST_CXX_USED ON CXX_COMPILER_LAUNCHER
+      "${PROJECT_SOURCE_DIR}/cmake/other-compiler.sh;${TARVEX_TEST_CXX};${CMAKE_CXX_COMPILER_LAUNCHER};--")
+  elseif(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A unity batch includes test files that put their fixtures in anonymous
+    # namespaces; g++ then warns about each test class derived from one.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   # A test program's own code is compiled for a quick build: it needs no

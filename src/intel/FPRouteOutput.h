@@ -22,7 +22,7 @@ class ScenSideIntel;
 // indices and a sorted list of code points (indices where the movement is
 // broken into stages). Filled by the grid searches, held by every task's
 // route record and stored in saved games.
-class FPRouteOutput : public CPodStorable
+class FPRouteOutput final : public CPodStorable
 {
 public:
     using Point = FPPoint<std::int32_t>;

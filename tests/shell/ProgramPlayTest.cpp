@@ -164,10 +164,10 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
     // where no floating box stands (they keep a few pixels in).
     {
         const QImage& first = pictures[0];
-        const QRgb beyond = qRgb(0x52, 0x4D, 0x39);
+        constexpr QRgb beyond = qRgb(0x52, 0x4D, 0x39);
         const int mapRight = size.width - FGGameWindow::kPanelWidth;
         const int mapBottom = size.height - 2 * FGGameWindow::kBarHeight;
-        const auto allBeyond = [&first, beyond](int from, int to, int y) {
+        const auto allBeyond = [&first](int from, int to, int y) {
             for (int x = from; x < to; ++x)
                 if (first.pixel(x, y) != beyond)
                     return false;
