@@ -143,8 +143,12 @@ function(tarvex_tests folder)
   if(TARVEX_TEST_CXX)
     # Compiled by another compiler (CMakeLists.txt): the launcher puts it in
     # place of the build's own, behind the compiler cache when there is one.
-    set_target_properties(${target} PROPERTIES TARVEX_TEST_CXX_USED ON CXX_COMPILER_LAUNCHER
-      "${PROJECT_SOURCE_DIR}/cmake/other-compiler.sh;${TARVEX_TEST_CXX};${CMAKE_CXX_COMPILER_LAUNCHER};--")
+    set(launcher "${PROJECT_SOURCE_DIR}/cmake/other-compiler.sh" "${TARVEX_TEST_CXX}")
+    if(CMAKE_CXX_COMPILER_LAUNCHER)
+      list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+    endif()
+    list(APPEND launcher --)
+    set_target_properties(${target} PROPERTIES TARVEX_TEST_CXX_USED ON CXX_COMPILER_LAUNCHER "${launcher}")
   elseif(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A unity batch includes test files that put their fixtures in anonymous
     # namespaces; g++ then warns about each test class derived from one.
