@@ -200,11 +200,13 @@ configure_asan() {
   configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
     -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
 }
-# The main build's computing tests take two of CTest's slots each and its
-# waiting ones (the program played in real time) one, run with twice the
-# cores' slots: see tests/CMakeLists.txt.
+# The main build's computing tests take four of CTest's slots each and its
+# waiting ones (the program played in real time) one, run with four times the
+# cores' slots: see tests/CMakeLists.txt. (With two and twice the cores' slots
+# at most two waiting tests ran beside each computing one, and on two cores
+# the main tests took 144 s against 114 s.)
 configure_release() {
-  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS="$shards" -DTARVEX_TEST_SLOTS=2
+  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS="$shards" -DTARVEX_TEST_SLOTS=4
 }
 
 begin_phase "set-up"
@@ -292,7 +294,7 @@ if wanted main; then
   end_phase
   begin_phase "main tests (g++)"
   release_log=$(mktemp)
-  ctest_timed release --test-dir build/release --output-on-failure -j "$((2 * jobs))" --timeout 600 | tee "$release_log"
+  ctest_timed release --test-dir build/release --output-on-failure -j "$((4 * jobs))" --timeout 600 | tee "$release_log"
   end_phase
 fi
 
