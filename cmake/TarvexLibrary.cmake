@@ -140,7 +140,7 @@ function(tarvex_tests folder)
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
   tarvex_unity(${target} ${TARVEX_TEST_UNITY_BATCH})
-  if(TARVEX_TEST_CXX)
+  if(TARVEX_TEST_CXX AND NOT TARVEX_SANITIZE)
     # Compiled by another compiler (CMakeLists.txt): the launcher puts it in
     # place of the build's own, behind the compiler cache when there is one.
     set(launcher "${PROJECT_SOURCE_DIR}/cmake/other-compiler.sh" "${TARVEX_TEST_CXX}")
