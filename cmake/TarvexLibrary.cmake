@@ -127,11 +127,12 @@ function(tarvex_precompile target kind)
   endif()
 endfunction()
 
-# tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...] [EACH_TEST])
+# tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...] [EACH_TEST] [LONG_TESTS regex])
 # EACH_TEST keeps one process per test even where the others run in shards:
-# the shell's tests each start from a fresh application.
+# the shell's tests each start from a fresh application. LONG_TESTS names
+# those of them that take longest: CTest starts them first.
 function(tarvex_tests folder)
-  cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST" "LONG_TESTS" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -226,9 +227,22 @@ function(tarvex_tests folder)
   # would lose all but its first entry: label the discovered tests from a
   # script that CTest reads after the list of tests.
   set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  # CTest starts the tests of highest cost first; without the timings of an
+  # earlier run (a fresh clone) every test costs the same, and the longest
+  # could start last and run on alone.
+  set(long_tests "")
+  if(ARG_LONG_TESTS)
+    set(long_tests
+      "  foreach(test IN LISTS ${target}_TESTS)\n"
+      "    if(test MATCHES \"${ARG_LONG_TESTS}\")\n"
+      "      set_tests_properties(\"\${test}\" PROPERTIES COST 1000)\n"
+      "    endif()\n"
+      "  endforeach()\n")
+  endif()
   file(WRITE "${label_script}"
     "if(${target}_TESTS)\n"
     "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${folder};${ARG_LABELS}\")\n"
+    ${long_tests}
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
 endfunction()
