@@ -262,9 +262,6 @@ TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheMode
     EXPECT_EQ(static_cast<std::size_t>(modelItems), data.GetEquipment().size());
 }
 
-// A headquarters leading others in its plan shows its group's figures
-// beside its own on "Gen": the count of its units and their personnel as
-// the model holds them; a company alone in its plan shows no group column.
 // A company nobody has looked at has its record copied for the map alone,
 // which leaves the figures only the pane shows unread; selected in the paused
 // game, before any further minute, the pane shows its fire figure, rating
@@ -298,6 +295,9 @@ TEST_F(ForceDataDialogTest, ACompanySelectedInAPausedGameShowsItsPaneFiguresAsTh
     EXPECT_EQ(Minutes(), paused) << "the game went on";
 }
 
+// A headquarters leading others in its plan shows its group's figures
+// beside its own on "Gen": the count of its units and their personnel as
+// the model holds them; a company alone in its plan shows no group column.
 TEST_F(ForceDataDialogTest, AHeadquartersShowsItsPlanGroupsFiguresBesideItsOwn)
 {
     PlayTo(30);
